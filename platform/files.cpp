@@ -1,0 +1,87 @@
+#include "platform/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <fstream>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A new file that disappears again unless it is committed.
+class PendingFile {
+public:
+    explicit PendingFile(const fs::path& folder) {
+        static std::atomic<unsigned> counter;
+        do {
+            m_path = folder / (".zuvrak-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp");
+            m_stream = std::fopen(m_path.c_str(), "wbxe");
+        } while (!m_stream && errno == EEXIST);
+        if (!m_stream) m_path.clear();
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    ~PendingFile() {
+        if (m_stream) std::fclose(m_stream);
+        if (!m_path.empty()) unlink(m_path.c_str());
+    }
+
+    std::FILE* Stream() const { return m_stream; }
+
+    bool CommitAs(const fs::path& path) {
+        if (std::fflush(m_stream) != 0 || std::ferror(m_stream) || fsync(fileno(m_stream)) != 0) return false;
+        if (std::fclose(std::exchange(m_stream, nullptr)) != 0) return false;
+        if (std::rename(m_path.c_str(), path.c_str()) != 0) return false;
+        m_path.clear();
+        return true;
+    }
+
+private:
+    fs::path m_path;
+    std::FILE* m_stream = nullptr;
+};
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::error_code error;
+    const auto size = fs::file_size(path, error);
+    if (error) return std::nullopt;
+
+    std::string content(size, '\0');
+    if (!std::ifstream(path, std::ios::binary).read(content.data(), std::ssize(content))) return std::nullopt;
+    return content;
+}
+
+bool SaveFile(const fs::path& path, const std::function<bool(std::FILE*)>& write) {
+    // Saving through a link replaces the file it points to, not the link.
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(path, error);
+    if (error) return false;
+
+    // A rename asks only the folder's permission, but a write-protected file must stay.
+    struct stat earlier {};
+    const bool replaces = stat(target.c_str(), &earlier) == 0;
+    if (replaces && (!S_ISREG(earlier.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
+
+    PendingFile file(target.parent_path());
+    if (!file.Stream()) return false;
+    if (replaces) fchmod(fileno(file.Stream()), earlier.st_mode & ACCESSPERMS);
+    return write(file.Stream()) && file.CommitAs(target);
+}
+
+bool SaveFile(const fs::path& path, std::string_view content) {
+    return SaveFile(path, [content](std::FILE* file) {
+        return content.empty() || std::fwrite(content.data(), content.size(), 1, file) == 1;
+    });
+}
+
+fs::path ProgramPath() {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error);
+}

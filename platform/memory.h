@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+// The bytes that this process could still fill. The system promises more memory than it has and kills whoever takes it
+// at its word, so anything huge asks here first.
+std::uint64_t AvailableMemory();
+
+// An array that starts as zero bytes and takes up memory only as far as it is written: an orbit may be allowed a
+// billion iterations and escape after a hundred.
+template <class T>
+class LazyArray {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    LazyArray() = default;
+    explicit LazyArray(std::size_t count) : m_items(static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)))) {
+        if (!m_items) throw std::bad_alloc();
+    }
+
+    explicit operator bool() const { return m_items != nullptr; }
+    T* data() { return m_items.get(); }
+    const T* data() const { return m_items.get(); }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+
+private:
+    struct Free {
+        void operator()(T* items) const { std::free(items); }
+    };
+    std::unique_ptr<T, Free> m_items;
+};

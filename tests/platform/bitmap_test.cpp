@@ -1,0 +1,69 @@
+#include "platform/bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <climits>
+
+#include "platform/files.h"
+#include "platform/picture.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Greys = std::vector<std::uint8_t>;
+
+Bitmap RowOf(const Greys& greys) {
+    Bitmap bitmap(static_cast<int>(greys.size()), 1);
+    for (int x = 0; const auto grey : greys) bitmap.Set(x++, 0, {grey, grey, grey});
+    return bitmap;
+}
+
+TEST(Bitmap, StretchAveragesInterpolatesAndClips) {
+    using enum StretchMode;
+    const struct {
+        const char* what;
+        Rect to, from;
+        StretchMode mode;
+        Greys expected;
+    } cases[] = {
+        {"copy", {0, 0, 4, 1}, {0, 0, 4, 1}, Halftone, {0, 40, 100, 200}},
+        {"shrink", {1, 0, 2, 1}, {0, 0, 4, 1}, Halftone, {7, 20, 150, 7}},
+        {"enlarge", {0, 0, 4, 1}, {0, 0, 2, 1}, Halftone, {0, 10, 30, 55}},
+        {"nearest", {0, 0, 4, 1}, {2, 0, 2, 1}, Nearest, {100, 100, 200, 200}},
+        {"source beyond its bitmap", {0, 0, 4, 1}, {-2, 0, 8, 1}, Halftone, {7, 20, 150, 7}},
+        {"target beyond its bitmap", {-2, 0, 4, 1}, {0, 0, 4, 1}, Halftone, {100, 200, 7, 7}},
+        {"huge", {INT_MAX, 0, INT_MAX, 1}, {INT_MIN, 0, INT_MAX, 1}, Halftone, {7, 7, 7, 7}},
+        {"empty", {0, 0, 4, 1}, {0, 0, 0, 1}, Halftone, {7, 7, 7, 7}},
+    };
+    for (const auto& c : cases) {
+        Bitmap target = RowOf({7, 7, 7, 7});
+        Stretch(target, c.to, RowOf({0, 40, 100, 200}), c.from, c.mode);
+        EXPECT_EQ(target, RowOf(c.expected)) << c.what;
+    }
+}
+
+TEST(Picture, LoadsBmpJpegAndGifByContent) {
+    const TempFolder folder;
+    QImage image(16, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 16; ++x) image.setPixel(x, y, y < 16 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    }
+    for (const char* format : {"BMP", "JPEG"}) {
+        ASSERT_TRUE(image.save((folder / "picture").c_str(), format, 100));
+        const Bitmap bitmap = LoadPictureBitmap(folder / "picture").value();
+        EXPECT_EQ(bitmap.Bounds(), (Rect{0, 0, 16, 32}));
+        EXPECT_NEAR(bitmap.Get(3, 2).red, 255, 2) << format;
+        EXPECT_NEAR(bitmap.Get(3, 30).blue, 255, 2) << format;
+    }
+
+    using namespace std::string_view_literals;
+    ASSERT_TRUE(SaveFile(folder / "dot", "GIF89a\1\0\1\0\x80\0\0\x10\x20\x30\0\0\0,\0\0\0\0\1\0\1\0\0\2\2D\1\0;"sv));
+    EXPECT_EQ(LoadPictureBitmap(folder / "dot").value().Get(0, 0), (ColorBGR{0x30, 0x20, 0x10}));
+
+    ASSERT_TRUE(SaveFile(folder / "text.jpg", "no picture"));
+    EXPECT_FALSE(LoadPictureBitmap(folder / "text.jpg"));
+    EXPECT_FALSE(LoadPictureBitmap(folder / "missing.jpg"));
+}
+
+}  // namespace
