@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/bitmap.h"
+
+constexpr int PALETTE_SIZE = 1024;
+constexpr int MAX_KEY_COLORS = 1024;
+
+enum class ColorMethod { Standard, SquareRoot, CubicRoot, Logarithm, Stretched, Distance };
+
+enum class PaletteChannel { Blue, Green, Red, All };
+
+// One infinite wave.
+struct MultiColorEntry {
+    enum Type : int { HUE, SATURATION, BRIGHTNESS };
+
+    int period = 0;  // below 0: the constant −period / 100
+    int start = 0;   // only stored
+    int type = HUE;  // a file may hold any number; the wave then counts nowhere
+
+    bool operator==(const MultiColorEntry&) const = default;
+};
+
+struct MultiColorMode {
+    bool on = false;
+    bool blendMC = false;  // the waves are averaged with the palette
+};
+
+struct SlopeSettings {
+    bool on = false;
+    int power = 50;
+    int ratio = 50;
+    int angle = 45;  // of the light, in degrees
+};
+
+struct TextureSettings {
+    bool on = false;
+    double merge = 1;
+    double power = 200;
+    int ratio = 100;
+    std::string file;
+};
+
+// Hue, saturation and value from 0 to 1. A hue outside the colour circle gives nothing.
+std::optional<ColorBGR> HsvToRgb(double hue, double saturation, double value);
+
+// The smallest prime at or above n; up to 5, n itself.
+int MakePrime(int n);
