@@ -25,8 +25,9 @@ public:
         int blockSize = 1;
     };
 
-    // Starts handing out from the first pixel. The order is walked again only when an argument has changed.
-    void Build(int middleStep, int width, int height);
+    // Starts handing out from the first pixel. The order is walked again only when an argument has changed. Once
+    // `stop` is set the walk ends early, and the queue is of no use until it is built again.
+    void Build(int middleStep, int width, int height, const std::atomic<bool>* stop = nullptr);
 
     // The next pixel; with `mirror`, rows below the middle are passed over.
     std::optional<PixelPos> Next(bool mirror = false);
