@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+class QWidget;
+
+struct FileFilter {
+    std::string_view description;
+    std::string_view pattern;  // several are separated by blanks
+};
+
+constexpr FileFilter PARAMETER_FILTER[] = {{"Orvenzo", "*.zvr"}};
+constexpr FileFilter MAP_FILTER[] = {{"Orvenzo", "*.zvb"}};
+constexpr FileFilter JPEG_FILTER[] = {{"Jpeg", "*.jpg"}};
+
+enum class FileAccess { Open, Save };
+
+// The file that the user chose, or nothing. The first filter is preselected. A name to save under that has no dot gains
+// the selected filter's extension, and the user has agreed to replace it if it exists.
+std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess access, std::string_view title,
+                                                    std::span<const FileFilter> filters,
+                                                    const std::filesystem::path& initial = {});
+
+// The folder that the user chose or typed, or nothing. Without a start it opens at the folder chosen last.
+std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std::filesystem::path& start = {});
