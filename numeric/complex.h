@@ -15,6 +15,10 @@ struct complex {
         return {re * other.re - im * other.im, re * other.im + im * other.re};
     }
 
+    friend complex operator*(double factor, const complex& value) {
+        return {Real(factor) * value.re, Real(factor) * value.im};
+    }
+
     // The power by repeated multiplication. Mind the parentheses: ^ binds less tightly than + and *.
     complex operator^(int exponent) const {
         if (exponent == 0) return {Real(1), Real(0)};
