@@ -28,6 +28,10 @@ struct floatexp {
     constexpr floatexp& setInt(int value) { return setDouble(value); }
     floatexp& setFixedFloat(const FixedFloat& value);
 
+    // Defined in the xprec library, the only user of the 80-bit type. Beyond that type's range lie 0 and infinity.
+    floatexp& setLongDouble(long double value);
+    long double toLongDouble() const;
+
     constexpr double toDouble() const { return -RANGE <= exp && exp <= RANGE ? withExponent(val, exp) : 0.0; }
 
     // The value times 10^decades, which brings a tiny value into the range of a double.
