@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QWidget>
+#include <optional>
+
+#include "platform/bitmap.h"
+
+// The part of the main window over which the engine's image is stretched. Client points count from its top left corner.
+class ImageArea : public QWidget {
+public:
+    explicit ImageArea(QWidget* parent);
+
+    // The engine's image, or a preview over it, has changed. InvalidateImage paints it soon, RepaintImage at once.
+    void InvalidateImage();
+    void RepaintImage();
+
+    // A frame of an animation or a drag covers the image until it is taken away.
+    void ShowFrame(Bitmap frame);
+    void RemoveFrame();
+
+    // The zoom box or rectangle, inverting what lies under it.
+    void SetOutline(const std::optional<QRect>& outline);
+
+    void Paint();
+
+private:
+    const Bitmap& Picture();
+
+    Bitmap m_picture;  // the image at the screen's resolution, kept while only the outline moves
+    bool m_pictureStale = true;
+    std::optional<Bitmap> m_frame;
+    std::optional<QRect> m_outline;
+};
+
+extern ImageArea* g_imageArea;
+
+QSize ImageAreaSize();
+QSize ImageSize();
+
+// Between client points and image pixels. Either may lie outside.
+QPoint ClientToImage(QPoint point);
+QPoint ImageToClient(QPoint pixel);
+
+// The mouse pointer as a client point.
+QPoint PointerPosition();
+void MovePointerToPixel(QPoint pixel);
+
+// A copy of the engine's image at the size of the image area.
+Bitmap ImageAtAreaSize();

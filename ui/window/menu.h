@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QKeyCombination>
+
+#include "ui/window/command_ids.h"
+
+class QMenuBar;
+
+// The menu is one table, in menu.cpp. A row names what its command does and, for an item with a check mark, the state
+// that the mark shows. Marks are read when a menu opens, so nothing has to keep them up to date.
+
+// Each action carries its Command as its data.
+void BuildMenu(QMenuBar& bar);
+
+void RunCommand(Command command);
+
+// The command whose caption names this key, or NO_COMMAND.
+Command CommandForKey(QKeyCombination key);
