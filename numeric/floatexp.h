@@ -101,5 +101,5 @@ constexpr floatexp diffabs(floatexp c, floatexp d) {
     if (c == FLOATEXP_ZERO) return Abs(d);
     const bool sumIsPositive = (c + d).val > 0;
     if (c.val > 0) return sumIsPositive ? d : -d - c * 2;
-    return sumIsPositive && d != -c ? d + c * 2 : -d;
+    return sumIsPositive ? d + c * 2 : -d;
 }

@@ -6,7 +6,6 @@ namespace {
 
 struct Avx2 {
     using Vector [[gnu::vector_size(32)]] = std::uint64_t;
-    static constexpr int BLOCK = 4;
 
     static Vector Times(Vector a, Vector b) { return Vector(_mm256_mul_epu32(__m256i(a), __m256i(b))); }
     static bool AnyNegative(Vector v) { return _mm256_movemask_pd(__m256d(v)) != 0; }

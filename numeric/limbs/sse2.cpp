@@ -6,7 +6,6 @@ namespace {
 
 struct Sse2 {
     using Vector [[gnu::vector_size(16)]] = std::uint64_t;
-    static constexpr int BLOCK = 4;
 
     static Vector Times(Vector a, Vector b) { return Vector(_mm_mul_epu32(__m128i(a), __m128i(b))); }
     static bool AnyNegative(Vector v) { return _mm_movemask_pd(__m128d(v)) != 0; }

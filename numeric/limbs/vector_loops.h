@@ -6,7 +6,6 @@
 
 // The limb kernels for one instruction set. `Isa` supplies
 //   Vector           unsigned 64-bit lanes, one limb in each
-//   BLOCK            how many vectors of column sums a product keeps in registers
 //   Times(a, b)      the products of the lanes' low 32 bits
 //   AnyNegative(v)   whether a lane has its top bit set
 //   Advance(v, next) the lanes of v from the second on, then the first of next
@@ -22,7 +21,7 @@ private:
     using Vector = typename Isa::Vector;
 
     static constexpr int LANES = sizeof(Vector) / sizeof(std::int64_t);
-    static constexpr int BLOCK = Isa::BLOCK;
+    static constexpr int BLOCK = 4;  // the vectors of column sums that a product keeps in registers
     static constexpr std::uint64_t BASE = LIMB_BASE;
     // An unsigned column sum holds 1844 products, and a row of a square adds two.
     static constexpr int ROWS_BETWEEN_REDUCTIONS = 880;
