@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/bitmap.h"
+#include "util/saturate.h"
 
 constexpr int PALETTE_SIZE = 1024;
 constexpr int MAX_KEY_COLORS = 1024;
@@ -42,6 +44,26 @@ struct TextureSettings {
     int ratio = 100;
     std::string file;
 };
+
+// Truncates toward zero and keeps the low eight bits.
+constexpr std::uint8_t ToByte(double value) {
+    return static_cast<std::uint8_t>(SaturateToInt(value));
+}
+
+constexpr ColorBGR WeightedSum(double weightA, ColorBGR a, double weightB, ColorBGR b) {
+    return {ToByte(weightA * a.blue + weightB * b.blue), ToByte(weightA * a.green + weightB * b.green),
+            ToByte(weightA * a.red + weightB * b.red)};
+}
+
+// The mean of two colours, rounded down.
+constexpr ColorBGR MeanColor(ColorBGR a, ColorBGR b) {
+    const auto mean = [](int p, int q) { return static_cast<std::uint8_t>((p + q) / 2); };
+    return {mean(a.blue, b.blue), mean(a.green, b.green), mean(a.red, b.red)};
+}
+
+constexpr ColorBGR Grey(std::uint8_t level) {
+    return {level, level, level};
+}
 
 // Hue, saturation and value from 0 to 1. A hue outside the colour circle gives nothing.
 std::optional<ColorBGR> HsvToRgb(double hue, double saturation, double value);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +26,7 @@
 
 class DecimalNumber;
 class FractalEngine;
+class ParameterFile;
 struct Coloring;
 
 // Posted when a render ends. wParam is 1 if it was stopped or has failed; lParam names it for IsLatestRender.
@@ -270,6 +272,25 @@ private:
     void PublishColoring();
     std::shared_ptr<const Coloring> CurrentColoring() const;
     void ColorPixel(const Coloring& coloring, int iteration, double fraction, int x, int y);
+    void RecolorImage();
+    void LoadTexture();
+
+    // ---- glitch_search.cpp
+    struct Blob;
+    std::optional<Blob> FindLargestBlob(PixelMap<int>& marks);
+    void RepairFromLeftNeighbour(int x, int y);
+    PixelPos PreferFlatArea(PixelPos point);
+    std::optional<PixelPos> FirstUnusedPixel(const PixelMap<int>& marks, int mark);
+    std::span<const PixelPos> UsedReferences() const;
+
+    // ---- parameter_file.cpp
+    void ReadFormula(const ParameterFile& file);
+    void ReadColorSettings(const ParameterFile& file);
+
+    // ---- palette.cpp
+    std::span<const ColorBGR> KeyColors() const { return std::span(m_keyColors).first(m_keyColorCount); }
+    // Takes as many as there is room for; an empty list leaves the present ones.
+    void ReplaceKeyColors(std::span<const ColorBGR> colors);
 
     // The view
     FixedFloat m_rStart = -2;

@@ -28,6 +28,10 @@ public:
     // Plain access, for a thread that has the map to itself.
     std::span<Word> Words() { return m_words; }
     std::span<const Word> Words() const { return m_words; }
+    std::span<Word> Column(int x) { return Words().subspan(static_cast<std::size_t>(x) * m_height, m_height); }
+    std::span<const Word> Column(int x) const {
+        return Words().subspan(static_cast<std::size_t>(x) * m_height, m_height);
+    }
 
 private:
     std::atomic_ref<Word> At(int x, int y) const {
