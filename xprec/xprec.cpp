@@ -17,8 +17,19 @@ namespace {
 constexpr int MIN_EXPONENT = LDBL_MIN_EXP - 1;
 constexpr int MAX_EXPONENT = LDBL_MAX_EXP - 1;
 
-constexpr long double LIMB_BASE = 1e8L;
+constexpr double LIMB_BASE = 1e8;
 constexpr int SIGNIFICANT_LIMBS = 4;
+
+// A double has the range for this many limbs, and holds whole numbers up to this one exactly.
+constexpr int LIMBS_OF_A_DOUBLE = -DBL_MIN_10_EXP / 8;
+constexpr std::int64_t LARGEST_EXACT_LIMB = std::int64_t{1} << DBL_MANT_DIG;
+
+template <class Real>
+Real SumOfLimbs(const std::int64_t* limbs, int count) {
+    Real value = 0;
+    for (int i = count - 1; i >= 0; --i) value = value / LIMB_BASE + static_cast<Real>(limbs[i]);
+    return value;
+}
 
 void Calculate(const LDSlot* a, const LDSlot* b, LDSlot* out, auto operation) {
     const DoubleRounding rounding;
@@ -81,11 +92,17 @@ void ConvertFromFixedFloat(LDSlot* out, int count, const std::int64_t* limbs, in
     // An orbit on an axis has a zero at every index, and a zero needs no division for each of its limbs.
     const int end = first < count ? std::min(first + SIGNIFICANT_LIMBS, count) : 0;
 
-    const DoubleRounding rounding;
-    long double value = 0;
-    for (int i = end - 1; i >= 0; --i) value = value / LIMB_BASE + static_cast<long double>(limbs[i]);
-    *out = {};
-    Store(*out, negative != 0 ? -value : value);
+    const auto store = [&](long double value) {
+        *out = {};
+        Store(*out, negative != 0 ? -value : value);
+    };
+    if (end == 0 || (end <= LIMBS_OF_A_DOUBLE && limbs[0] <= LARGEST_EXACT_LIMB)) {
+        // Nearly every orbit entry: the same value, without the cost of switching the rounding.
+        store(SumOfLimbs<double>(limbs, end));
+    } else {
+        const DoubleRounding rounding;
+        store(SumOfLimbs<long double>(limbs, end));
+    }
 }
 
 void ToInt(const LDSlot* value, int* out) {

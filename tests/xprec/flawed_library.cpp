@@ -1,0 +1,13 @@
+#include "xprec/interface.h"
+
+#ifdef VERSION
+int xprec::Version() {
+    return VERSION;
+}
+#endif
+
+#ifdef SLOT_SIZE
+int xprec::SizeOfLD() {
+    return SLOT_SIZE;
+}
+#endif
