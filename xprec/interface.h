@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <limits>
 
 #include "numeric/floatexp.h"
 
@@ -27,6 +29,16 @@ using MandelCalcFn = int(int type, int power, int start, const LDSlot* refRe, co
                          const LDSlot* deltaRe, const LDSlot* deltaIm, const LDSlot* dcRe, const LDSlot* dcIm,
                          double* test1, double* test2, int bailout, int maxIter, const double* glitchThreshold,
                          int* glitch, double factorAR, double factorAI);
+
+// One pixel may take minutes, and a loop can't be resumed. A caller that wants to be able to end it early passes the
+// member `test1` of this as the argument of that name. The loop knows it by its value, which no |z|² has, starts from 0
+// instead, and returns as soon as the flag is set; its results then mean nothing.
+struct StoppableTest {
+    static constexpr double MARK = -std::numeric_limits<double>::max();
+
+    double test1 = MARK;
+    const std::atomic<bool>* stop = nullptr;
+};
 
 namespace xprec {
 #pragma GCC visibility push(default)

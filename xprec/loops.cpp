@@ -14,6 +14,8 @@ namespace {
 std::atomic<double> g_real = 1;
 std::atomic<double> g_imag = 1;
 
+const std::atomic<bool> NEVER = false;
+
 // The arguments that all loops share.
 struct Pixel {
     int start;
@@ -38,10 +40,12 @@ template <OnNaN ON_NAN, class Step>
     const double imagWeight = g_imag.load(std::memory_order_relaxed);
     const long double a = Load(*pixel.dcRe), b = Load(*pixel.dcIm);
     Delta<long double> delta{Load(*pixel.deltaRe), Load(*pixel.deltaIm)};
-    double test1 = *pixel.test1, test2 = 0;
+    const bool stoppable = *pixel.test1 == StoppableTest::MARK;
+    const std::atomic<bool>& stop = stoppable ? *reinterpret_cast<const StoppableTest*>(pixel.test1)->stop : NEVER;
+    double test1 = stoppable ? 0 : *pixel.test1, test2 = 0;
 
     int n = pixel.start;
-    for (; n < pixel.maxIter; ++n) {
+    for (; n < pixel.maxIter && !stop.load(std::memory_order_relaxed); ++n) {
         const long double X = Load(pixel.refRe[n]), Y = Load(pixel.refIm[n]);
         const long double zr = X + delta.x, zi = Y + delta.y;
         test2 = test1;
