@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <span>
 #include <string>
 #include <thread>
@@ -28,6 +29,7 @@ class DecimalNumber;
 class FractalEngine;
 class ParameterFile;
 struct Coloring;
+struct PixelValue;
 
 // Posted when a render ends. wParam is 1 if it was stopped or has failed; lParam names it for IsLatestRender.
 constexpr int WM_RENDER_DONE = FIRST_PRIVATE_MESSAGE + 199;
@@ -261,10 +263,13 @@ private:
     void SeriesApproximation(ReferenceStorage storage);
 
     // ---- pixel_worker.cpp
+    class PixelWorker;
     void MandelCalcDouble(int firstColumn, int endColumn);
     void MandelCalcLD(int firstColumn, int endColumn);
     void MandelCalcFloatExp(int firstColumn, int endColumn);
+    // For when Mirror is on: copies a pixel of the upper half to its partner across the centre.
     void MirrorPixel(const Coloring& coloring, int x, int y);
+    void PublishPixel(const Coloring& coloring, PixelValue value, int x, int y);
 
     // ---- pixel_coloring.cpp
     // Colouring reads an unchanging copy of the palette and the colour settings. The interface thread publishes a new
@@ -379,6 +384,7 @@ private:
     RenderMode m_renderMode = RenderMode::Full;
     std::vector<double> m_binomial;  // (p choose 1) … (p choose p − 1) while the power p is above 10
     PixelQueue m_pixelQueue;
+    std::shared_mutex m_coarsePasses;  // shared by the workers that still have pixels of those passes under way
     WindowHandle m_notifyWindow;
     std::int64_t m_renderSerial = 0;
     std::atomic<bool> m_running = false;

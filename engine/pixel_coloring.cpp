@@ -26,8 +26,8 @@ double SmoothIteration(int iteration, double fraction) {
 // The smooth iteration counts as a landscape, seen from one pixel.
 class Terrain {
 public:
-    Terrain(const PixelMap<int>& iterations, const PixelMap<float>& fractions, int x, int y)
-        : m_iterations(iterations), m_fractions(fractions), m_x(x), m_y(y), m_here(At(x, y)) {}
+    Terrain(const PixelMap<int>& iterations, const PixelMap<float>& fractions, int x, int y, double here)
+        : m_iterations(iterations), m_fractions(fractions), m_x(x), m_y(y), m_here(here) {}
 
     double Here() const { return m_here; }
     int ImageWidth() const { return m_iterations.Width(); }
@@ -168,10 +168,11 @@ ColorBGR ApplySlopes(const Coloring& coloring, ColorBGR color, const Terrain& te
 void FractalEngine::ColorPixel(const Coloring& coloring, int iteration, double fraction, int x, int y) {
     if (iteration < 0 || (fraction == GLITCH_FRACTION && !m_showGlitches)) return;
 
-    const Terrain terrain(m_iterationMap, m_fractionMap, x, y);
+    // A worker colours its pixel before it enters the iteration in the map.
+    const Terrain terrain(m_iterationMap, m_fractionMap, x, y, SmoothIteration(iteration, fraction));
     ColorBGR color = BLACK;
     if (iteration != coloring.maxIterations) {
-        color = BaseColor(coloring, SmoothIteration(iteration, fraction), terrain, ToColor(m_dibBits.Get(x, y)));
+        color = BaseColor(coloring, terrain.Here(), terrain, ToColor(m_dibBits.Get(x, y)));
     }
     if (coloring.textureBits) color = ApplyTexture(coloring, color, terrain, x, y);
     if (coloring.slopes.on) color = ApplySlopes(coloring, color, terrain, m_zoomExponent);
