@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -36,6 +37,8 @@ constexpr int WM_RENDER_DONE = FIRST_PRIVATE_MESSAGE + 199;
 constexpr int IDT_PROGRESS = 0;
 
 constexpr int MAX_REFERENCES = 199;
+// Each iteration of the series costs the square of this; far fewer already cost more than they save.
+constexpr int MAX_APPROX_TERMS = 10000;
 
 enum class ReferenceStorage { Double, LongDouble, FloatExp };
 
@@ -70,6 +73,11 @@ struct RenderTask {
     int endColumn = 0;
     FractalEngine* engine = nullptr;
 };
+
+void RenderThreadProc(FractalEngine* engine);
+void WorkerEntryDouble(RenderTask* task);
+void WorkerEntryLD(RenderTask* task);
+void WorkerEntryFloatExp(RenderTask* task);
 
 struct RenderProgress {  // in percent
     int done = 0;
@@ -201,6 +209,8 @@ public:
     Bitmap& GetBitmap();
     void ReadBackBitmap();
     RenderProgress GetProgress() const;
+    // Those of the latest render that were neither kept nor guessed.
+    std::int64_t GetPixelsIterated() const { return m_pixelsDone - m_pixelsGuessed; }
     int GetApproxIterations() const { return m_approxProgress; }
     IterationRange GetIterationRange(bool skipMaxIter = false) const;
     // The iterations of all computed pixels, less those that the series skipped.
@@ -233,10 +243,34 @@ private:
     friend void WorkerEntryLD(RenderTask* task);
     friend void WorkerEntryFloatExp(RenderTask* task);
 
+    // A place in the unrotated image, in pixels.
+    struct ImagePoint {
+        double x = 0;
+        double y = 0;
+    };
+
+    // What the stored orbit was computed for.
+    struct OrbitKey {
+        ReferenceStorage storage = ReferenceStorage::Double;
+        Formula formula;
+        int maxIterations = 0;
+        int zoomExponent = 0;
+        std::string re;
+        std::string im;
+    };
+
     // ---- settings.cpp
     void ChooseDeepThreshold() const;
 
     // ---- location.cpp
+    // The only writer of the view. It lifts the precision limit, so no render may be running.
+    void SetView(const FixedFloat& centerRe, const FixedFloat& centerIm, const FixedFloat& halfWidth,
+                 const FixedFloat& halfHeight);
+    // False if the zoom has stopped at its limit.
+    bool MoveView(ImagePoint center, double factor);
+    void ChoosePrecision() const;
+    ImagePoint ToImagePoint(int x, int y, int width, int height) const;
+    DecimalNumber Zoom() const;
     std::string FormatZoomShort(const DecimalNumber& zoom);
 
     // ---- render_requests.cpp
@@ -247,12 +281,30 @@ private:
     void AllocateImage(int width, int height);
     // From any of the render's threads: ends the render as a stopped one and keeps the first reason given.
     void FailRender(const std::string& reason);
+    void FailRender(const std::exception_ptr& failure);
+    // False, changing nothing, if every pixel is to be computed anew.
+    bool ResampleMaps(int x, int y, double factor);
+    void TakeRotation();
+    void LaunchRender(RenderMode mode, int width, int height, bool synchronous);
+    void PrepareImage(int width, int height);
+    void PlanRender();
 
     // ---- render_job.cpp
     void RenderJob();
+    void FinishRender();
+    ReferenceStorage ChooseStorage() const;
+    // Without a point, at the centre of the view.
+    void PlaceReference(const std::optional<ImagePoint>& point);
+    bool CanReuseOrbit(ReferenceStorage storage) const;
+    void ProvideOrbit(ReferenceStorage storage);
+    void ReleaseOrbit();
+    void ReleaseDeltas();
+    template <class Deltas, class Convert>
+    void FillDeltas(Deltas& columns, Deltas& rows, const Convert& convert) const;
     void RenderDouble();
     void RenderLD();
     void RenderFloatExp();
+    void RenderPixels(ReferenceStorage storage, void (*worker)(RenderTask*));
 
     // ---- reference_orbits.cpp
     void ReferenceOrbitDouble();
@@ -297,7 +349,12 @@ private:
     // Takes as many as there is room for; an empty list leaves the present ones.
     void ReplaceKeyColors(std::span<const ColorBGR> colors);
 
-    // The view
+    // The view. Its centre and half extents are kept whole, since a render's precision would cut them out of the
+    // corners.
+    FixedFloat m_centerRe = 0;
+    FixedFloat m_centerIm = 0;
+    FixedFloat m_halfWidth = 2;
+    FixedFloat m_halfHeight = 2;
     FixedFloat m_rStart = -2;
     FixedFloat m_rStop = 2;
     FixedFloat m_iStart = -2;
@@ -364,7 +421,8 @@ private:
     LDArray m_refReLD, m_refImLD;
     LazyArray<floatexp> m_refReFloatExp, m_refImFloatExp;
     LazyArray<double> m_glitchThreshold;
-    std::int64_t m_refLength = 0;  // one more than the iterations if the orbit never escapes
+    std::int64_t m_refLength = 0;     // one more than the iterations if the orbit never escapes
+    std::optional<OrbitKey> m_orbit;  // only once the orbit is complete
 
     // Each column's and row's distance from the reference point; the doubles times 10^m_deltaScaleExp
     std::vector<double> m_dxDouble, m_dyDouble;

@@ -26,6 +26,7 @@ public:
     void Set(int x, int y, Word value) { At(x, y).store(value, std::memory_order_release); }
 
     // Plain access, for a thread that has the map to itself.
+    void Fill(Word value) { m_words.assign(m_words.size(), value); }
     std::span<Word> Words() { return m_words; }
     std::span<const Word> Words() const { return m_words; }
     std::span<Word> Column(int x) { return Words().subspan(static_cast<std::size_t>(x) * m_height, m_height); }
