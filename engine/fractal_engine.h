@@ -19,6 +19,7 @@
 #include "engine/view_settings.h"
 #include "engine/xprec_binding.h"
 #include "formulas/formula.h"
+#include "numeric/complex.h"
 #include "numeric/fixed_float.h"
 #include "numeric/floatexp.h"
 #include "platform/bitmap.h"
@@ -310,9 +311,17 @@ private:
     void ReferenceOrbitDouble();
     void ReferenceOrbitLD();
     void ReferenceOrbitFloatExp();
+    void ReferenceOrbitDouble_0to4(), ReferenceOrbitDouble_5to41(), ReferenceOrbitDouble_42to51();
+    void ReferenceOrbitLD_0to14(), ReferenceOrbitLD_15to29(), ReferenceOrbitLD_30to41(), ReferenceOrbitLD_42to51();
+    void ReferenceOrbitFloatExp_0to14(), ReferenceOrbitFloatExp_15to29();
+    void ReferenceOrbitFloatExp_30to41(), ReferenceOrbitFloatExp_42to51();
+    template <class Storage, class Array>
+    void ReplaceOrbit(Array& re, Array& im);
 
     // ---- series_approximation.cpp
     void SeriesApproximation(ReferenceStorage storage);
+    complex<floatexp> ReferenceValue(ReferenceStorage storage, int index) const;
+    complex<floatexp> ProbeOffset(ReferenceStorage storage, PixelPos probe) const;
 
     // ---- pixel_worker.cpp
     class PixelWorker;
