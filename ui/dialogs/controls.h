@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QLineEdit>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,3 +37,6 @@ void SetDlgItemDouble(QWidget* dialog, int id, double value);
 
 // Lets a line edit or a SpinEdit take nothing but digits from the user.
 void AllowDigitsOnly(QWidget* control);
+
+// The edit's text can still be copied, but it is greyed and the Tab key passes it by.
+void MakeReadOnly(QLineEdit* edit);

@@ -15,7 +15,7 @@ void ShowError(QWidget* parent, std::string_view text, std::string_view caption 
 void ShowInformation(QWidget* parent, std::string_view text, std::string_view caption = "Orvenzo");
 void ShowWarning(QWidget* parent, std::string_view text, std::string_view caption);
 
-// For a text of any length that the user may want to copy, such as a location. It is copied exactly as given.
+// For a text of any length that the user may want to copy, such as a location. It starts selected.
 void ShowLongText(QWidget* parent, std::string_view text, std::string_view caption);
 
 // Closing the box answers No to the first and Cancel to the second.
