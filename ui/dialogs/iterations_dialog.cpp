@@ -49,7 +49,7 @@ double FiniteValue(const QLineEdit* edit) {
 // "1 234 567"; a large total in whole millions.
 std::string TotalText(std::int64_t total) {
     std::string text = std::to_string(total / MILLION > LARGEST_EXACT_MILLIONS ? total - total % MILLION : total);
-    for (std::ptrdiff_t group = std::ssize(text) - 3; group > 0; group -= 3) text.insert(group, " ");
+    for (std::ptrdiff_t group = std::ssize(text) - 3; group > 0; group -= 3) text.insert(group, 1, ' ');
     return text;
 }
 
