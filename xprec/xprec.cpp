@@ -97,7 +97,7 @@ void ConvertFromFixedFloat(LDSlot* out, int count, const std::int64_t* limbs, in
         Store(*out, negative != 0 ? -value : value);
     };
     if (end == 0 || (end <= LIMBS_OF_A_DOUBLE && limbs[0] <= LARGEST_EXACT_LIMB)) {
-        // Nearly every orbit entry: the same value, without the cost of switching the rounding.
+        // Nearly every orbit entry: doubles give the same value sooner.
         store(SumOfLimbs<double>(limbs, end));
     } else {
         const DoubleRounding rounding;
