@@ -78,18 +78,6 @@ std::string Mantissa(const Scientific& value, int digitCount) {
     return value.LeadingDigits(digitCount).insert(1, 1, '.');
 }
 
-IterationRange ComputedRange(const PixelMap<int>& iterations) {
-    IterationRange range;
-    for (int x = 0; x < iterations.Width(); ++x) {
-        for (int y = 0; y < iterations.Height(); ++y) {
-            const int iteration = iterations.Get(x, y);
-            if (iteration == PIXEL_NOT_COMPUTED) continue;
-            range = {range.min < 0 ? iteration : std::min(range.min, iteration), std::max(range.max, iteration)};
-        }
-    }
-    return range;
-}
-
 }  // namespace
 
 bool FractalEngine::IsValidPosition(const std::string& re, const std::string& im, const std::string& zoom) {
@@ -257,7 +245,7 @@ std::string FractalEngine::GetInfoText() const {
     add("I-Stop", m_iStop.ToText());
     add("Max-Iter", std::to_string(m_maxIterations));
     if (!m_iterationMap.Empty()) {
-        const IterationRange range = ComputedRange(m_iterationMap);
+        const IterationRange range = GetIterationRange();
         add("Iter-Min", std::to_string(range.min));
         add("Iter-Max", std::to_string(range.max));
     }
