@@ -1,6 +1,9 @@
 #include "engine/colors.h"
 
+#include <array>
 #include <cmath>
+
+#include "engine/view_settings.h"
 
 namespace {
 
@@ -33,6 +36,24 @@ std::optional<ColorBGR> HsvToRgb(double hue, double saturation, double value) {
         case 5: return rgb(high, low, between);
         default: return rgb(high, between, low);
     }
+}
+
+std::optional<ColorBGR> WaveColor(std::span<const MultiColorEntry> waves, double position) {
+    struct Mean {
+        double sum = 0;
+        int count = 0;
+        double Value() const { return count == 0 ? 0 : sum / count; }
+    };
+    std::array<Mean, 3> means;
+
+    for (const MultiColorEntry& wave : waves) {
+        if (wave.period == 0 || wave.type < 0 || wave.type >= std::ssize(means)) continue;
+        Mean& mean = means[wave.type];
+        mean.sum += wave.period < 0 ? wave.period / -100.0 : 0.5 + 0.5 * std::sin(g_pi * position / wave.period);
+        ++mean.count;
+    }
+    return HsvToRgb(means[MultiColorEntry::HUE].Value(), means[MultiColorEntry::SATURATION].Value(),
+                    means[MultiColorEntry::BRIGHTNESS].Value());
 }
 
 int MakePrime(int n) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "platform/bitmap.h"
@@ -43,6 +44,8 @@ struct TextureSettings {
     double power = 200;
     int ratio = 100;
     std::string file;
+
+    bool operator==(const TextureSettings&) const = default;
 };
 
 // Truncates toward zero and keeps the low eight bits.
@@ -67,6 +70,9 @@ constexpr ColorBGR Grey(std::uint8_t level) {
 
 // Hue, saturation and value from 0 to 1. A hue outside the colour circle gives nothing.
 std::optional<ColorBGR> HsvToRgb(double hue, double saturation, double value);
+
+// The infinite waves at a place along the palette: hue, saturation and brightness are each the mean of their waves.
+std::optional<ColorBGR> WaveColor(std::span<const MultiColorEntry> waves, double position);
 
 // The smallest prime at or above n; up to 5, n itself.
 int MakePrime(int n);

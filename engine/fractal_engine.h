@@ -31,6 +31,7 @@ class DecimalNumber;
 class FractalEngine;
 class ParameterFile;
 struct Coloring;
+struct SettingsSnapshot;
 struct PixelValue;
 
 // Posted when a render ends. wParam is 1 if it was stopped or has failed; lParam names it for IsLatestRender.
@@ -147,6 +148,7 @@ public:
 
     MultiColorMode GetMultiColor() const { return m_multiColor; }
     void SetMultiColor(MultiColorMode mode) { m_multiColor = mode; }
+    std::span<const MultiColorEntry> MultiColorEntries() const { return m_multiColors; }
     int GetMultiColorCount() const { return static_cast<int>(m_multiColors.size()); }
     std::optional<MultiColorEntry> GetMultiColorEntry(int index) const;
     bool AddMultiColorEntry(const MultiColorEntry& entry);
@@ -196,6 +198,9 @@ public:
     int GetSeed() const { return m_colorSeed; }
     ColorBGR GetKeyColor(int index) const;
     void SetKeyColor(ColorBGR color, int index);
+    std::span<const ColorBGR> KeyColors() const { return std::span(m_keyColors).first(m_keyColorCount); }
+    // Takes as many as there is room for; an empty list leaves the present ones.
+    void ReplaceKeyColors(std::span<const ColorBGR> colors);
     ColorBGR GetPaletteColor(unsigned index) const;
     // A seed, period or start of −1 is chosen at random.
     void GenerateColors(int count, int seed);
@@ -237,6 +242,11 @@ public:
     [[nodiscard]] bool SaveMapFile(const std::filesystem::path& path) const;
     // A width or height of 0 is the image's own.
     [[nodiscard]] bool SaveJpeg(const std::filesystem::path& path, int quality, int width = 0, int height = 0);
+
+    // ---- settings_snapshot.cpp
+    SettingsSnapshot TakeSnapshot(const std::filesystem::path& file) const;
+    // Recolours the image. The location stays, and a running render goes on.
+    void RestoreSnapshot(const SettingsSnapshot& snapshot);
 
 private:
     friend void RenderThreadProc(FractalEngine* engine);
@@ -352,11 +362,6 @@ private:
     // ---- parameter_file.cpp
     void ReadFormula(const ParameterFile& file);
     void ReadColorSettings(const ParameterFile& file);
-
-    // ---- palette.cpp
-    std::span<const ColorBGR> KeyColors() const { return std::span(m_keyColors).first(m_keyColorCount); }
-    // Takes as many as there is room for; an empty list leaves the present ones.
-    void ReplaceKeyColors(std::span<const ColorBGR> colors);
 
     // The view. Its centre and half extents are kept whole, since a render's precision would cut them out of the
     // corners.

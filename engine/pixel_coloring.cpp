@@ -93,31 +93,12 @@ ColorBGR PaletteColor(const Coloring& coloring, const PalettePlace& place) {
     return WeightedSum(weight, colorAt(place.entry), 1 - weight, colorAt(place.entry + 1));
 }
 
-// Hue, saturation and brightness are each the mean of their waves.
-std::optional<ColorBGR> WaveColor(const Coloring& coloring, const PalettePlace& place) {
-    struct Mean {
-        double sum = 0;
-        int count = 0;
-        double Value() const { return count == 0 ? 0 : sum / count; }
-    };
-    std::array<Mean, 3> means;
-
-    const double position = coloring.smooth ? place.exact : static_cast<double>(place.entry);
-    for (const MultiColorEntry& wave : coloring.waves) {
-        if (wave.period == 0 || wave.type < 0 || wave.type >= std::ssize(means)) continue;
-        Mean& mean = means[wave.type];
-        mean.sum += wave.period < 0 ? wave.period / -100.0 : 0.5 + 0.5 * std::sin(g_pi * position / wave.period);
-        ++mean.count;
-    }
-    return HsvToRgb(means[MultiColorEntry::HUE].Value(), means[MultiColorEntry::SATURATION].Value(),
-                    means[MultiColorEntry::BRIGHTNESS].Value());
-}
-
 ColorBGR BaseColor(const Coloring& coloring, double iteration, const Terrain& terrain, ColorBGR shown) {
     const PalettePlace place(ApplyColorMethod(coloring, iteration, terrain) / coloring.iterDiv + coloring.offset);
     if (!coloring.multiColor.on) return PaletteColor(coloring, place);
 
-    const ColorBGR waves = WaveColor(coloring, place).value_or(shown);
+    const double position = coloring.smooth ? place.exact : static_cast<double>(place.entry);
+    const ColorBGR waves = WaveColor(coloring.waves, position).value_or(shown);
     return coloring.multiColor.blendMC ? MeanColor(waves, PaletteColor(coloring, place)) : waves;
 }
 
