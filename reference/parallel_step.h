@@ -5,7 +5,7 @@
 #include "util/side_threads.h"
 
 // Below this many limbs the hand-over costs more than the side threads gain; bench_orbit shows where.
-constexpr int MIN_PARALLEL_LIMBS = 250;
+constexpr int MIN_PARALLEL_LIMBS = 300;
 
 // The Mandelbrot step of power 2 with its three squarings side by side. It gives the limbs that ReferenceStep gives.
 class ParallelStep {
