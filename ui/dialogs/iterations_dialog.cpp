@@ -168,7 +168,7 @@ void IterationsDialog::FillPowerList(const std::vector<int>& powers) {
 void IterationsDialog::FollowType(int type) {
     const int index = m_form.power->currentIndex();
     FillPowerList(PowerChoices(type));
-    const int degree = FractalTypeTable.at(type).degree;
+    const int degree = FractalTypeTable[type].degree;
     if (degree != DEGREE_BY_POWER && !InheritsPowerIndex(type)) {
         SetControlInt(m_form.power, degree);
     } else if (index < m_form.power->count()) {
@@ -179,7 +179,7 @@ void IterationsDialog::FollowType(int type) {
 
 void IterationsDialog::EnableControls() {
     const int type = m_form.fractalType->currentIndex();
-    m_form.power->setEnabled(type >= 0 && FractalTypeTable[type].degree == DEGREE_BY_POWER);
+    m_form.power->setEnabled(FractalTypeTable[type].degree == DEGREE_BY_POWER);
     m_form.autoTerms->setEnabled(type == TYPE_MANDELBROT && GetControlInt(m_form.power) == 2);
     m_form.terms->setEnabled(!m_form.autoTerms->isChecked());
 }
@@ -221,8 +221,8 @@ void IterationsDialog::Apply() const {
     g_engine.SetAutoApproxTerms(m_form.autoTerms->isChecked());
     g_engine.SetMaxReferences(GetControlCount(m_form.maxReferences));
 
-    // An unknown type from a file selects nothing and stays. The power comes last, because a type may reset it.
-    if (const int type = m_form.fractalType->currentIndex(); type >= 0) g_engine.SetFractalType(type);
+    // The power comes last, because a type may reset it.
+    g_engine.SetFractalType(m_form.fractalType->currentIndex());
     g_engine.SetPower(GetControlInt(m_form.power));
 }
 

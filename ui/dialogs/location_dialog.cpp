@@ -78,7 +78,7 @@ void LocationDialog::accept() {
     // The zoom text is rounded, so setting it again would move the view a little.
     if (typed == m_opened) return QDialog::accept();
 
-    if (typed.re.empty() || typed.im.empty() || !g_engine.SetPosition(typed.re, typed.im, typed.zoom)) {
+    if (!g_engine.SetPosition(typed.re, typed.im, typed.zoom)) {
         return ShowError(this, "Invalid location. Re and Im must be numbers, and Zoom a number above 0.");
     }
     QDialog::accept();
