@@ -44,9 +44,9 @@ QImage GrabScreen(const QRect& area) {
 // A compositor makes itself known by owning a selection named after the screen.
 bool HasCompositor() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) return false;
+    xcb_connection_t* server = x11 ? x11->connection() : nullptr;
+    if (!server) return false;
 
-    xcb_connection_t* server = x11->connection();
     const std::string name = "_NET_WM_CM_S" + std::to_string(ScreenNumber());
     const auto selection =
         Owned(xcb_intern_atom_reply(server, xcb_intern_atom(server, false, name.size(), name.data()), nullptr));

@@ -16,11 +16,6 @@ namespace {
 using FileDialogs = DialogTest;
 using MessageBoxes = DialogTest;
 
-void TryFileName(QDialog& dialog, const std::filesystem::path& name) {
-    dialog.findChild<QLineEdit*>("fileNameEdit")->setText(PathToQString(name));
-    dialog.accept();
-}
-
 TEST_F(FileDialogs, ANameWithoutADotGainsTheExtension) {
     std::filesystem::create_directory(m_folder / "v1.2");
     const std::pair<const char*, const char*> cases[] = {
@@ -35,7 +30,7 @@ TEST_F(FileDialogs, AsksBeforeTheCompletedNameReplacesAFile) {
     ASSERT_TRUE(SaveFile(m_folder / "deep.zvr", "precious"));
     ExpectDialog("Save", [this](QDialog& dialog) {
         ExpectMessage("deep.zvr", QMessageBox::No);
-        TryFileName(dialog, m_folder / "deep");
+        EnterFileName(dialog, m_folder / "deep");
         EXPECT_TRUE(dialog.isVisible());
         dialog.reject();
     });
@@ -48,8 +43,8 @@ TEST_F(FileDialogs, OpensOnlyWhatExistsAndStartsAtTheGivenName) {
     ExpectDialog("Open", [this](QDialog& dialog) {
         const QString proposed = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
         ExpectMessage("missing.zvr");
-        TryFileName(dialog, "missing.zvr");
-        TryFileName(dialog, ToPath(proposed));
+        EnterFileName(dialog, "missing.zvr");
+        EnterFileName(dialog, ToPath(proposed));
     });
     EXPECT_EQ(FileNameDialog(nullptr, FileAccess::Open, "Open", PARAMETER_FILTER, file), file);
 }
@@ -58,7 +53,7 @@ TEST_F(FileDialogs, ATypedFolderIsChosenAndRemembered) {
     const std::filesystem::path frames = m_folder / "frames";
     std::filesystem::create_directory(frames);
     ExpectFileDialog("Folder:", frames);
-    EXPECT_EQ(BrowseForFolder(nullptr, m_home / ""), frames);
+    EXPECT_EQ(BrowseForFolder(nullptr, m_home.Path()), frames);
 
     ExpectDialog("Folder:", [&](QDialog& dialog) {
         EXPECT_EQ(GetControlText(&Control(dialog, 1221)), frames);

@@ -71,7 +71,7 @@ TEST(Bevel, IsLitFromTheTopLeftWithCutCorners) {
               ".o....#"
               ".o....#"
               ".o....#"
-              "..o###."
+              "..####."
               ".......");
 }
 

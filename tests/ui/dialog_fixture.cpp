@@ -24,6 +24,16 @@ void ClickControl(const QWidget& dialog, int id) {
     Control<QAbstractButton>(dialog, id).click();
 }
 
+void EnterFileName(QDialog& dialog, const std::filesystem::path& name) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    if (!edit) throw std::runtime_error("it is no file dialog");
+    // Only with the focus does a new name undo the selection in the list.
+    QApplication::setActiveWindow(&dialog);
+    edit->setFocus();
+    edit->setText(QString::fromStdString(name));
+    dialog.accept();
+}
+
 QWidget* FindWindow(const QString& title) {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible() && window->windowTitle() == title) return window;
@@ -92,12 +102,7 @@ void DialogTest::ExpectDialogCancelled(const QString& title) {
 }
 
 void DialogTest::ExpectFileDialog(const QString& title, const std::filesystem::path& choice) {
-    ExpectDialog(title, [choice](QDialog& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(name) << "it is no file dialog";
-        name->setText(QString::fromStdString(choice));
-        dialog.accept();
-    });
+    ExpectDialog(title, [choice](QDialog& dialog) { EnterFileName(dialog, choice); });
 }
 
 void DialogTest::ExpectMessage(const QString& text, QMessageBox::StandardButton button) {

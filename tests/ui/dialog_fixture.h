@@ -29,6 +29,9 @@ Widget& Control(const QWidget& dialog, int id) {
 void TypeInto(const QWidget& dialog, int id, const QString& text);
 void ClickControl(const QWidget& dialog, int id);
 
+// Puts the name into a file dialog and confirms it.
+void EnterFileName(QDialog& dialog, const std::filesystem::path& name);
+
 // The visible window with this title, or null.
 QWidget* FindWindow(const QString& title);
 

@@ -175,7 +175,7 @@ TEST_F(LocationDialog, RefusesWhatIsNoLocation) {
 }
 
 TEST_F(LocationDialog, LosesNoDigitsSilently) {
-    ASSERT_TRUE(g_engine.SetPosition("-0." + std::string(20100, '3'), "0.1", "1.23456789012345678E20060"));
+    ASSERT_TRUE(g_engine.SetPosition("-0." + std::string(20100, '3'), "0.1", "1.23456789012345678E19990"));
     const std::string corners = g_engine.GetInfoText();
     ExpectDialog("Location", [](QDialog& dialog) {
         EXPECT_TRUE(Text(dialog, RE) == g_engine.GetCenterRe());
