@@ -65,7 +65,7 @@ TEST_F(Tooltips, ExplainTheControlUnderThePointerInItsDialogsWords) {
 
     PointAt(*location, ID_OK);
     EXPECT_EQ(NextBalloon(), "Apply and close");
-    EXPECT_EQ(VisibleWindow("TOOLTIP")->pos(), QCursor::pos() + QPoint(15, 15));
+    EXPECT_EQ(VisibleWindow("TOOLTIP")->geometry().topLeft(), QCursor::pos() + QPoint(15, 15));
     EXPECT_TRUE(VisibleWindow("SKUGGA"));
     PointAt(*examiner, ID_OK);
     EXPECT_EQ(NextBalloon(), "Save eventual changes and go to next Key Frame");

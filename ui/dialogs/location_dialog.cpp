@@ -79,7 +79,7 @@ void LocationDialog::accept() {
     if (typed == m_opened) return QDialog::accept();
 
     if (!g_engine.SetPosition(typed.re, typed.im, typed.zoom)) {
-        return ShowError(this, "Invalid location. Re and Im must be numbers, and Zoom a number above 0.");
+        return ShowError(this, "Invalid location: a value is no number or out of range, or the zoom is not above 0");
     }
     QDialog::accept();
 }
