@@ -420,9 +420,6 @@ private:
     PixelMap<float> m_fractionMap;
     PixelMap<PixelWord> m_dibBits;  // the pixel buffer that the workers paint
     Bitmap m_bitmap;
-    mutable std::atomic<bool> m_mapRangeDirty = false;
-    mutable std::atomic<int> m_mapRangeMin = 0;
-    mutable std::atomic<int> m_mapRangeMax = 0;
 
     // The references
     FixedFloat m_referenceRe;

@@ -57,7 +57,6 @@ public:
 
     template <class Storage>
     void Run(Storage storage) {
-        m_engine.m_mapRangeDirty = true;
         std::shared_lock inCoarsePasses(m_engine.m_coarsePasses);
         while (!m_engine.m_stop) {
             const PixelQueue::Run run = m_engine.m_pixelQueue.NextRun(m_rules.runLength);

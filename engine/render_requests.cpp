@@ -152,7 +152,6 @@ void FractalEngine::PrepareImage(int width, int height) {
     m_pixelsGuessed = 0;
     m_refProgress = 0;
     m_approxProgress = 0;
-    m_mapRangeDirty = true;
 
     // Before anything can stop or fail the render: the counts of the last view must not pass for this one's.
     if (m_renderMode == RenderMode::Full) {
