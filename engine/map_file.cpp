@@ -78,9 +78,8 @@ void ReadFloatPixels(MapReader& reader, MapFile& map, bool byRows) {
         for (int i = 0; i < std::ssize(values); ++i) {
             const int x = byRows ? i : line;
             const int y = byRows ? line : i;
-            float whole = 0;
-            map.fractions.Set(x, y, std::modf(values[i], &whole));
-            map.iterations.Set(x, y, SaturateToInt(whole));
+            map.iterations.Set(x, y, SaturateToInt(values[i]));
+            map.fractions.Set(x, y, values[i] - std::trunc(values[i]));
         }
     }
 }
