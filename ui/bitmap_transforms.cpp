@@ -52,3 +52,7 @@ void RotateBitmap(const Bitmap& source, Bitmap& destination, int cx, int cy, dou
         }
     }
 }
+
+void DrawShifted(const Bitmap& source, Bitmap& destination, int dx, int dy) {
+    Stretch(destination, {dx, dy, source.Width(), source.Height()}, source, source.Bounds(), StretchMode::Nearest);
+}

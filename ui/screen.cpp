@@ -16,6 +16,12 @@ auto Owned(Reply* reply) {
     return std::unique_ptr<Reply, decltype(&std::free)>(reply, &std::free);
 }
 
+// Null on any other platform.
+xcb_connection_t* X11Server() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
 int ScreenNumber() {
     char* host = nullptr;
     int display = 0;
@@ -43,8 +49,7 @@ QImage GrabScreen(const QRect& area) {
 
 // A compositor makes itself known by owning a selection named after the screen.
 bool HasCompositor() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* server = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* server = X11Server();
     if (!server) return false;
 
     const std::string name = "_NET_WM_CM_S" + std::to_string(ScreenNumber());
@@ -54,4 +59,14 @@ bool HasCompositor() {
     const auto owner =
         Owned(xcb_get_selection_owner_reply(server, xcb_get_selection_owner(server, selection->atom), nullptr));
     return owner && owner->owner != XCB_NONE;
+}
+
+// Qt knows only of the buttons pressed inside the program's own windows.
+bool IsPointerButtonDown() {
+    xcb_connection_t* server = X11Server();
+    if (!server) return false;
+
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(server)).data->root;
+    const auto pointer = Owned(xcb_query_pointer_reply(server, xcb_query_pointer(server, root), nullptr));
+    return pointer && (pointer->mask & (XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3)) != 0;
 }

@@ -8,3 +8,6 @@ QImage GrabScreen(const QRect& area);
 
 // Whether windows can be translucent.
 bool HasCompositor();
+
+// Whether a mouse button is held anywhere on the screen, such as on a window's frame.
+bool IsPointerButtonDown();

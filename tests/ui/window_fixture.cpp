@@ -17,7 +17,7 @@ namespace {
 
 // The menu item as the user would find it on opening its menu.
 QAction& MenuItem(Command command) {
-    for (QMenu* menu : g_mainWindow->findChildren<QMenu*>()) emit menu->aboutToShow();
+    for (QMenu* menu : g_mainWindow->findChildren<QMenu*>()) Q_EMIT menu->aboutToShow();
     for (QAction* action : g_mainWindow->findChildren<QAction*>()) {
         if (action->data() == static_cast<int>(command)) return *action;
     }
@@ -25,7 +25,7 @@ QAction& MenuItem(Command command) {
 }
 
 bool IsBusy() {
-    return g_engine.IsRunning() || g_animationRunning;
+    return g_engine.IsRunning() || g_animationRunning || IsActionWaiting();
 }
 
 }  // namespace

@@ -50,3 +50,8 @@ void MovePointerToPixel(QPoint pixel);
 
 // A copy of the engine's image at the size of the image area.
 Bitmap ImageAtAreaSize();
+
+// Halves are cut off, as everywhere in the view's geometry.
+constexpr QPoint CenterOf(QSize size) {
+    return {size.width() / 2, size.height() / 2};
+}

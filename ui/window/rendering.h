@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QSize>
 #include <chrono>
 
@@ -36,7 +37,9 @@ void StopRendering();
 // True for a WM_RENDER_DONE that was posted before StopRendering returned.
 bool IsStopPending();
 
-// StopRendering, and ends whatever would go on rendering by itself.
+// Ends whatever would go on to further views by itself.
+void EndAutomaticZooming();
+// That, and StopRendering.
 void ResetInteraction();
 
 // Makes room above the image's smallest iteration count, taken `factor` times.

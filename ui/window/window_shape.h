@@ -13,5 +13,5 @@ void PlaceMainWindow();
 // The room between menu and status bar has changed.
 void OnRoomResized();
 
-void ToggleArbitrarySize();
+void SetArbitrarySize(bool on);
 void ChooseWindowSize();

@@ -26,6 +26,7 @@ void StopAnimation();
 // Runs the action once the events already waiting have been handled and no animation plays. A later action replaces one
 // that still waits, so a burst of input counts once.
 void AfterAnimation(std::function<void()> action);
+bool IsActionWaiting();
 
 // Draws the animation's last frame into the engine's image.
 void ZoomPreview(const ZoomAnimation& animation);

@@ -1,0 +1,109 @@
+#include "ui/window/image_area.h"
+
+#include <QCursor>
+#include <QPainter>
+
+#include "engine/fractal_engine.h"
+#include "ui/bitmap_transforms.h"
+#include "ui/qt_conversions.h"
+#include "util/saturate.h"
+
+ImageArea* g_imageArea = nullptr;
+
+namespace {
+
+QPoint Rescaled(QPoint point, QSize from, QSize to) {
+    if (from.isEmpty()) return {};
+    return {SaturateToInt(std::int64_t{point.x()} * to.width() / from.width()),
+            SaturateToInt(std::int64_t{point.y()} * to.height() / from.height())};
+}
+
+Bitmap ScaledTo(const Bitmap& bitmap, QSize size) {
+    return ScaleBitmap(bitmap, size.width(), size.height());
+}
+
+// The engine's bitmap is a copy, so previews may draw on it.
+Bitmap ComposePicture(QSize size) {
+    Bitmap& image = g_engine.GetBitmap();
+    return ScaledTo(image, size);
+}
+
+void DrawInverted(QPainter& painter, const QRect& outline) {
+    painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter.setPen(Qt::white);
+    painter.drawRect(outline);
+}
+
+}  // namespace
+
+ImageArea::ImageArea(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setCursor(Qt::CrossCursor);
+    setMouseTracking(true);
+}
+
+void ImageArea::InvalidateImage() {
+    m_pictureStale = true;
+    update();
+}
+
+void ImageArea::RepaintImage() {
+    m_pictureStale = true;
+    repaint();
+}
+
+void ImageArea::ShowFrame(Bitmap frame) {
+    m_frame = std::move(frame);
+    update();
+}
+
+void ImageArea::RemoveFrame() {
+    m_frame.reset();
+    InvalidateImage();
+}
+
+void ImageArea::SetOutline(const std::optional<QRect>& outline) {
+    m_outline = outline;
+    update();
+}
+
+void ImageArea::Paint() {
+    QPainter painter(this);
+    painter.drawImage(rect(), ImageView(m_frame ? *m_frame : Picture()));
+    if (m_outline) DrawInverted(painter, *m_outline);
+}
+
+const Bitmap& ImageArea::Picture() {
+    const QSize pixels = size() * devicePixelRatio();
+    if (m_pictureStale || pixels != QSize(m_picture.Width(), m_picture.Height())) m_picture = ComposePicture(pixels);
+    m_pictureStale = false;
+    return m_picture;
+}
+
+QSize ImageAreaSize() {
+    return g_imageArea->size();
+}
+
+QSize ImageSize() {
+    return {g_engine.GetWidth(), g_engine.GetHeight()};
+}
+
+QPoint ClientToImage(QPoint point) {
+    return Rescaled(point, ImageAreaSize(), ImageSize());
+}
+
+QPoint ImageToClient(QPoint pixel) {
+    return Rescaled(pixel, ImageSize(), ImageAreaSize());
+}
+
+QPoint PointerPosition() {
+    return g_imageArea->mapFromGlobal(QCursor::pos());
+}
+
+void MovePointerToPixel(QPoint pixel) {
+    QCursor::setPos(g_imageArea->mapToGlobal(ImageToClient(pixel)));
+}
+
+Bitmap ImageAtAreaSize() {
+    return ScaledTo(g_engine.GetBitmap(), ImageAreaSize());
+}

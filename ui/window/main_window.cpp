@@ -1,0 +1,166 @@
+#include "ui/window/main_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+
+#include "engine/fractal_engine.h"
+#include "ui/dialogs/crosshair_dialog.h"
+#include "ui/window/image_area.h"
+#include "ui/window/keys.h"
+#include "ui/window/menu.h"
+#include "ui/window/messages.h"
+#include "ui/window/mouse.h"
+#include "ui/window/render_done.h"
+#include "ui/window/rendering.h"
+#include "ui/window/status_bar.h"
+#include "ui/window/switches.h"
+#include "ui/window/window_shape.h"
+#include "ui/window/zoom_animation.h"
+#include "ui/window/zooming.h"
+
+MainWindow* g_mainWindow = nullptr;
+
+// Qt wants this outside every namespace. Without it the linker would drop the pictures from the static library.
+static void LinkResources() {
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace {
+
+QDialog* g_crosshairDialog = nullptr;
+
+// What lies between menu and status bar. It shows only beside an image area that can't fill it.
+QWidget* MakeRoom() {
+    auto* room = new QWidget;
+    room->setPalette(QPalette(Qt::black));
+    room->setAutoFillBackground(true);
+    return room;
+}
+
+void ShowCrosshair() {
+    constexpr int GAP = 3;
+    g_crosshairDialog = CrosshairDlgProc(g_mainWindow);
+    g_crosshairDialog->move(g_mainWindow->pos() - QPoint(g_crosshairDialog->frameSize().width() + GAP, 0));
+    PostMessageTo(g_crosshairDialog, {WM_CROSSHAIR_FIT});
+    g_crosshairDialog->show();
+}
+
+WindowHandle MainWindowHandle() {
+    return {
+        .post = [](const Message& message) { PostMessageTo(g_mainWindow, message); },
+        .invalidate = [] { g_imageArea->InvalidateImage(); },
+        .setTimer = [](int, std::chrono::milliseconds period) { ArmProgressTimer(period); },
+    };
+}
+
+void StartFirstRender() {
+    const int width = DEFAULT_IMAGE_SIZE.width();
+    const int height = DEFAULT_IMAGE_SIZE.height();
+    g_engine.SetPositionCorners(-2, 2, -2, 2, width, height);
+    g_engine.GenerateColors(g_engine.GetNumOfColors(), 1);
+    g_engine.ApplyColors();
+    WatchNewRender();
+    g_engine.StartRender(width, height, g_engine.GetIterations(), MainWindowHandle());
+}
+
+bool RouteMessage(const Message& message) {
+    switch (message.id) {
+        case COMMAND_MESSAGE: RunCommand(static_cast<Command>(message.wParam)); return true;
+        case WM_ZOOM_OUT: ZoomOutAt({static_cast<int>(message.wParam), static_cast<int>(message.lParam)}); return true;
+        case WM_RENDER_DONE:
+            if (!g_panDrag) OnTimerOrRenderDoneGuarded(message);
+            return true;
+        default: return false;
+    }
+}
+
+bool RouteWindowEvent(const QEvent& event) {
+    if (const Message* message = MessageOf(event)) return RouteMessage(*message);
+    switch (event.type()) {
+        case QEvent::KeyPress: return OnKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
+        case QEvent::Timer:
+            if (!IsProgressTimer(static_cast<const QTimerEvent&>(event).timerId())) return false;
+            if (!g_panDrag) OnTimerOrRenderDoneGuarded(std::nullopt);
+            return true;
+        case QEvent::WindowBlocked: OnCaptureLost(); return false;
+        case QEvent::Close: QApplication::exit(); return false;
+        default: return false;
+    }
+}
+
+bool RoutePointerEvent(const QSinglePointEvent& event) {
+    const QPoint point = event.position().toPoint();
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: OnMousePress(event.button(), point, control); return true;
+        case QEvent::MouseMove: OnMouseMove(point); return true;
+        case QEvent::MouseButtonRelease: OnMouseRelease(event.button(), point); return true;
+        case QEvent::Wheel: OnWheel(static_cast<const QWheelEvent&>(event).angleDelta().y(), point); return true;
+        default: return false;
+    }
+}
+
+bool RouteImageAreaEvent(const QEvent& event) {
+    if (event.isSinglePointEvent()) return RoutePointerEvent(static_cast<const QSinglePointEvent&>(event));
+    if (event.type() != QEvent::Paint) return false;
+    g_imageArea->Paint();
+    return true;
+}
+
+}  // namespace
+
+MainWindow::MainWindow() {
+    g_mainWindow = this;
+    LinkResources();
+    QApplication::setWindowIcon(QIcon(":/icon.png"));
+    SetTitleDetail({});
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    ReadSwitches();
+    BuildMenu(*menuBar());
+    BuildStatusBar(*statusBar());
+    setCentralWidget(MakeRoom());
+    g_imageArea = new ImageArea(centralWidget());
+    for (QWidget* part : std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea}) {
+        part->installEventFilter(this);
+    }
+
+    StartFirstRender();
+    PlaceMainWindow();
+    show();
+    ShowCrosshair();
+}
+
+MainWindow::~MainWindow() {
+    // The dialogs first: as they end they may still turn to the window.
+    while (auto* dialog = findChild<QDialog*>(QString(), Qt::FindDirectChildrenOnly)) delete dialog;
+    StopAnimation();
+    g_engine.Stop(true);
+    KillProgressTimer();
+    g_imageArea = nullptr;
+    g_mainWindow = nullptr;
+}
+
+bool MainWindow::eventFilter(QObject* receiver, QEvent* event) {
+    return MainWndProc(receiver, *event);
+}
+
+bool MainWndProc(const QObject* receiver, const QEvent& event) {
+    if (receiver == g_mainWindow) return RouteWindowEvent(event);
+    if (receiver == g_imageArea) return RouteImageAreaEvent(event);
+    if (receiver == g_mainWindow->centralWidget() && event.type() == QEvent::Resize) OnRoomResized();
+    return false;
+}
+
+void SetTitle(const std::string& title) {
+    g_mainWindow->setWindowTitle(QString::fromStdString(title));
+}
+
+void SetTitleDetail(const std::string& detail) {
+    SetTitle(detail.empty() ? "Orvenzo 2" : "Orvenzo 2 - " + detail);
+}

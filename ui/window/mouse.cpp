@@ -1,0 +1,340 @@
+#include "ui/window/mouse.h"
+
+#include <QCursor>
+#include <QPixmap>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/fractal_engine.h"
+#include "ui/bitmap_transforms.h"
+#include "ui/window/find_minibrot.h"
+#include "ui/window/image_area.h"
+#include "ui/window/main_window.h"
+#include "ui/window/messages.h"
+#include "ui/window/rendering.h"
+#include "ui/window/status_bar.h"
+#include "ui/window/zoom_animation.h"
+#include "ui/window/zooming.h"
+#include "util/saturate.h"
+
+bool g_addReferenceMode = false;
+bool g_setMainReferenceMode = false;
+bool g_eraserMode = false;
+bool g_clickGuard = false;
+bool g_frameModified = false;
+RotateMode g_rotateMode = RotateMode::Off;
+bool g_panDrag = false;
+
+namespace {
+
+enum class RectState { None, Dragging, Cancelled };  // Cancelled: the button is still down, and its release is void
+
+// The centre of the zoom box, the moving corner of the rectangle, or where a pan began.
+QPoint g_dragPoint;
+QPoint g_lastPointer;
+Bitmap g_draggedImage;  // what a pan or a rotation moves, at the size of the image area
+
+bool g_zoomBox = false;
+RectState g_rectState = RectState::None;
+QPoint g_rectAnchor;
+double g_rotateStartAngle = 0;
+bool g_rotateStartRight = false;
+
+bool InClickMode() {
+    return g_addReferenceMode || g_setMainReferenceMode || g_eraserMode;
+}
+
+void UpdateCursor() {
+    if (g_panDrag) {
+        g_imageArea->setCursor(Qt::SizeAllCursor);
+    } else if (g_rotateMode != RotateMode::Off) {
+        g_imageArea->setCursor(QCursor(QPixmap(":/rotate_cursor.png")));
+    } else {
+        g_imageArea->setCursor(Qt::CrossCursor);
+    }
+}
+
+void TakeImage() {
+    StopRendering();
+    g_draggedImage = ImageAtAreaSize();
+    UpdateCursor();
+}
+
+void DropImage() {
+    g_draggedImage = {};
+    g_imageArea->RemoveFrame();
+    UpdateCursor();
+}
+
+Bitmap BlankFrame() {
+    return {g_draggedImage.Width(), g_draggedImage.Height()};
+}
+
+// ---- Panning
+
+bool PressPans(bool control) {
+    return !control && g_animateZoom && !g_findMinibrot && !InClickMode();
+}
+
+void StartPan(QPoint point) {
+    g_panDrag = true;
+    g_dragPoint = point;
+    TakeImage();
+}
+
+void ShowPan(QPoint point) {
+    Bitmap frame = BlankFrame();
+    DrawShifted(g_draggedImage, frame, point.x() - g_dragPoint.x(), point.y() - g_dragPoint.y());
+    g_imageArea->ShowFrame(std::move(frame));
+}
+
+void EndPan(QPoint point) {
+    g_panDrag = false;
+    DropImage();
+    PanBy(point - g_dragPoint);
+}
+
+// ---- Rotating
+
+QPoint FromCenter(QPoint point) {
+    return point - CenterOf(ImageAreaSize());
+}
+
+// Of the line through the centre, whichever side the point is on.
+double SlopeAngle(QPoint offset) {
+    return offset.isNull() ? 0 : std::atan(static_cast<double>(offset.y()) / offset.x());
+}
+
+double RotationAt(QPoint point) {
+    const QPoint offset = FromCenter(point);
+    const bool changedSides = g_rotateStartRight ? offset.x() < 0 : offset.x() > 0;
+    return SlopeAngle(offset) + (changedSides ? g_pi : 0) - g_rotateStartAngle;
+}
+
+void StartRotation(QPoint point) {
+    g_rotateMode = RotateMode::Dragging;
+    g_rotateStartAngle = SlopeAngle(FromCenter(point));
+    g_rotateStartRight = FromCenter(point).x() > 0;
+    TakeImage();
+}
+
+void ShowRotation(QPoint point) {
+    Bitmap frame = BlankFrame();
+    RotateBitmap(g_draggedImage, frame, frame.Width() / 2, frame.Height() / 2, RotationAt(point));
+    g_imageArea->ShowFrame(std::move(frame));
+}
+
+void EndRotation(QPoint point) {
+    g_rotateMode = RotateMode::Off;
+    DropImage();
+    RotateBy(RotationAt(point));
+}
+
+// ---- The zoom box and the click modes
+
+void MoveZoomBox(QPoint point) {
+    g_dragPoint = point;
+    g_imageArea->SetOutline(ZoomBoxAround(point));
+}
+
+void StartZoomBox(QPoint point) {
+    ResetInteraction();
+    g_zoomBox = true;
+    MoveZoomBox(point);
+}
+
+void PlaceReference(QPoint pixel) {
+    const bool main = g_setMainReferenceMode;
+    ClearReferenceModes();
+    RestartRenderClock();
+    if (g_engine.AddReference(pixel.x(), pixel.y(), main)) ArmProgressTimer();
+}
+
+void EraseBox(const QRect& box) {
+    const QPoint first = ClientToImage(box.topLeft());
+    const QPoint end = ClientToImage(box.topLeft() + QPoint(box.width(), box.height()));
+    for (int x = std::max(first.x(), 0); x < std::min(end.x(), g_engine.GetWidth()); ++x) {
+        for (int y = std::max(first.y(), 0); y < std::min(end.y(), g_engine.GetHeight()); ++y)
+            g_engine.ErasePixel(x, y);
+    }
+    g_frameModified = true;
+    g_engine.ApplyColors();
+    g_imageArea->RepaintImage();
+}
+
+void EndZoomBox(QPoint point) {
+    CancelOutline();
+    if (g_clickGuard) return;
+    if (g_rotateMode != RotateMode::Off) {
+        ToggleRotateMode();
+    } else if (g_setMainReferenceMode || g_addReferenceMode) {
+        PlaceReference(ClientToImage(point));
+    } else if (g_eraserMode) {
+        EraseBox(ZoomBoxAround(point));
+    } else {
+        ZoomInAt(point);
+    }
+}
+
+// ---- The rectangle
+
+// The corner that gives the rectangle the image's shape and reaches at least to the pointer.
+QPoint LockedCorner(QPoint pointer) {
+    const QSize image = ImageSize();
+    const double across = static_cast<double>(pointer.x() - g_rectAnchor.x()) / image.width();
+    const double down = static_cast<double>(pointer.y() - g_rectAnchor.y()) / image.height();
+    const auto stretched = [](double shorter, double longer) {
+        return shorter == 0 ? longer : std::copysign(longer, shorter);
+    };
+    if (std::abs(across) < std::abs(down)) {
+        return {SaturateToInt(g_rectAnchor.x() + image.width() * stretched(across, down)), pointer.y()};
+    }
+    return {pointer.x(), SaturateToInt(g_rectAnchor.y() + image.height() * stretched(down, across))};
+}
+
+void StartRectangle(QPoint point) {
+    g_rectState = RectState::Dragging;
+    g_rectAnchor = point;
+    g_dragPoint = point;
+}
+
+void MoveRectangle(QPoint point) {
+    g_dragPoint = LockedCorner(point);
+    g_imageArea->SetOutline(QRect::span(g_rectAnchor, g_dragPoint).adjusted(0, 0, -1, -1));
+}
+
+void EndRectangle() {
+    g_rectState = RectState::None;
+    g_imageArea->SetOutline(std::nullopt);
+    ZoomIntoRectangle(g_rectAnchor, g_dragPoint);
+}
+
+// ---- The buttons
+
+void OnLeftPress(QPoint point, bool control) {
+    if (g_rotateMode != RotateMode::Off) {
+        StartRotation(point);
+    } else if (PressPans(control)) {
+        StartPan(point);
+    } else if (!g_clickGuard) {
+        StartZoomBox(point);
+    }
+}
+
+void OnLeftRelease(QPoint point) {
+    if (g_panDrag) {
+        EndPan(point);
+    } else if (g_rotateMode == RotateMode::Dragging) {
+        EndRotation(point);
+    } else if (g_zoomBox) {
+        EndZoomBox(point);
+    }
+}
+
+void OnRightRelease(QPoint point) {
+    if (g_rectState == RectState::Dragging) {
+        EndRectangle();
+    } else if (g_rectState == RectState::Cancelled) {
+        g_rectState = RectState::None;
+    } else if (!g_clickGuard && !IsDragging()) {
+        ResetInteraction();
+        SendMessageTo(g_mainWindow, {WM_ZOOM_OUT, point.x(), point.y()});
+    }
+}
+
+}  // namespace
+
+void ChooseAddReference() {
+    ClearReferenceModes();
+    g_addReferenceMode = true;
+}
+
+void ChooseSetMainReference() {
+    ClearReferenceModes();
+    g_setMainReferenceMode = true;
+}
+
+void ClearReferenceModes() {
+    g_addReferenceMode = false;
+    g_setMainReferenceMode = false;
+}
+
+void ToggleRotateMode() {
+    const RotateMode before = g_rotateMode;
+    g_rotateMode = before == RotateMode::Off ? RotateMode::Armed : RotateMode::Off;
+    if (before == RotateMode::Dragging) DropImage();
+    UpdateCursor();
+}
+
+void OnMousePress(Qt::MouseButton button, QPoint point, bool control) {
+    g_lastPointer = point;
+    if (IsDragging()) return;
+    if (button == Qt::LeftButton) OnLeftPress(point, control);
+    if (button == Qt::RightButton && control) StartRectangle(point);
+}
+
+void OnMouseMove(QPoint point) {
+    g_lastPointer = point;
+    if (g_rectState == RectState::Dragging) MoveRectangle(point);
+    if (g_panDrag) {
+        ShowPan(point);
+    } else if (g_rotateMode == RotateMode::Dragging) {
+        ShowRotation(point);
+    } else if (g_rotateMode == RotateMode::Off) {
+        if (g_zoomBox) MoveZoomBox(point);
+        ShowPixelStatus(ClientToImage(point));
+    }
+}
+
+void OnMouseRelease(Qt::MouseButton button, QPoint point) {
+    if (button == Qt::LeftButton) OnLeftRelease(point);
+    if (button == Qt::RightButton) OnRightRelease(point);
+}
+
+void OnWheel(int turn, QPoint point) {
+    // Touchpads and fine wheels report parts of a notch.
+    static int turned = 0;
+    turned += turn;
+    if (std::abs(turned) >= QWheelEvent::DefaultDeltasPerStep) ZoomStep(std::exchange(turned, 0) > 0, point);
+}
+
+void OnCaptureLost() {
+    if (g_rectState == RectState::Dragging) EndRectangle();
+    g_rectState = RectState::None;
+    OnLeftRelease(g_lastPointer);
+}
+
+void ClickAt(Qt::MouseButton button, QPoint point) {
+    if (IsDragging()) return;
+    OnMousePress(button, point, false);
+    OnMouseRelease(button, point);
+}
+
+void ZoomStep(bool in, QPoint pointer) {
+    if (IsDragging()) return;
+    ClearReferenceModes();
+    EndAutomaticZooming();
+    AfterAnimation([in, pointer] {
+        if (!g_animateZoom) {
+            ClickAt(in ? Qt::LeftButton : Qt::RightButton, pointer);
+        } else if (in) {
+            ZoomInAbout(pointer);
+        } else {
+            ZoomOutAbout(pointer);
+        }
+    });
+}
+
+bool IsDragging() {
+    return g_panDrag || g_zoomBox || g_rotateMode == RotateMode::Dragging || g_rectState == RectState::Dragging;
+}
+
+bool CancelOutline() {
+    if (!g_zoomBox && g_rectState != RectState::Dragging) return false;
+    if (g_rectState == RectState::Dragging) g_rectState = RectState::Cancelled;
+    g_zoomBox = false;
+    g_imageArea->SetOutline(std::nullopt);
+    return true;
+}
