@@ -28,6 +28,8 @@ template <class Real, class Step>
     using Number = Lanes<Real>;
     const PixelLoop<Real> loop = shared;  // a copy that the stores to the group can't be taken to change
     const Number realWeight = loop.formula.realWeight, imagWeight = loop.formula.imagWeight;
+    // In doubles the two products cost less than asking whether they are needed.
+    const bool weighted = !IS_FLOATEXP<Real> || loop.formula.realWeight != 1 || loop.formula.imagWeight != 1;
     const Vector bailoutSquared = Broadcast(loop.bailoutSquared);
     const int count = group.count;
     const std::uint64_t occupied = UINT64_MAX >> (GROUP_LANES - count);
@@ -41,7 +43,8 @@ template <class Real, class Step>
         do {
             const Number x(group.x, lane), y(group.y, lane);
             const Number re = X + TrueSize(step, x), im = Y + TrueSize(step, y);
-            const Vector test = (realWeight * re * re + imagWeight * im * im).ToTestValue();
+            const Vector test =
+                (weighted ? realWeight * re * re + imagWeight * im * im : re * re + im * im).ToTestValue();
             Store(tests + lane, test);
             flagged |= LanesOutside(test, threshold, bailoutSquared) << lane;
 

@@ -67,7 +67,7 @@ struct Lanes<floatexp> {
 
     friend Lanes operator*(Lanes a, Lanes b) {
         const Vector product = a.val * b.val;
-        return {Mantissa(product), a.exp + b.exp + Exponent(product)};
+        return {Mantissa(product), a.exp + b.exp + Carry(product)};
     }
     friend Lanes operator*(Lanes a, double factor) { return factor == 2 ? Lanes(a.val, a.exp + 1) : a * Lanes(factor); }
     friend Lanes operator*(double factor, Lanes a) { return a * factor; }

@@ -76,6 +76,7 @@ inline Vector Magnitude(Vector v) {
 }
 
 // v = Mantissa(v) · 2^Exponent(v). Zero has the mantissa ±1 and an exponent of −1023 or below.
+// Carry(v) is Exponent(v) for a product of two mantissas, where it can only be 0 or 1.
 // Scaled(v, k) = v · 2^k for whole k from −1022 to 1023.
 #if defined(__AVX512F__)
 
@@ -84,6 +85,9 @@ inline Vector Mantissa(Vector v) {
 }
 inline Vector Exponent(Vector v) {
     return _mm512_maskz_getexp_pd(ALL_LANES, v);
+}
+inline Vector Carry(Vector v) {
+    return Exponent(v);
 }
 inline Vector Scaled(Vector v, Vector k) {
     return _mm512_maskz_scalef_pd(ALL_LANES, v, k);
@@ -100,6 +104,9 @@ inline Vector Mantissa(Vector v) {
 inline Vector Exponent(Vector v) {
     const VectorBits field = VectorBits(Magnitude(v)) >> floatexp::FRACTION_BITS;
     return Vector(field | VectorBits(Broadcast(WHOLE_NUMBER_CARRIER))) - (WHOLE_NUMBER_CARRIER + floatexp::BIAS);
+}
+inline Vector Carry(Vector v) {
+    return Vector(VectorBits(v) & VectorBits(Broadcast(2))) * 0.5;  // the only bit of 2 is one that nothing below 2 has
 }
 inline Vector Scaled(Vector v, Vector k) {
     return v * Vector(VectorBits(k + (WHOLE_NUMBER_CARRIER + floatexp::BIAS)) << floatexp::FRACTION_BITS);
