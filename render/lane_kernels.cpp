@@ -1,6 +1,11 @@
 // This file is compiled once for each vector width. It must emit no function that another file also defines: the linker
 // keeps only one copy of those, and might keep the one that this processor can't run.
 
+// A floatexp step is longer than the processor looks ahead, so the compiler has to interleave its chains of operations.
+#ifndef __clang__
+#pragma GCC optimize("schedule-insns", "sched-pressure")
+#endif
+
 #include "render/lane_kernels.h"
 
 #include "formulas/fractal_types.h"
