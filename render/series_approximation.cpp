@@ -5,12 +5,13 @@
 #include <utility>
 
 #include "formulas/mandelbrot.h"
+#include "render/lane_kernels.h"
+#include "render/series_kernels.h"
 #include "util/saturate.h"
 
 namespace {
 
 using Complex = complex<floatexp>;
-using Coefficients = std::vector<Complex>;  // entry k belongs to dc^(k+1)
 
 constexpr int MIN_AUTOMATIC_TERMS = 5;
 constexpr double TERMS_PER_IMAGE_SIDE = 0.021;
@@ -26,81 +27,64 @@ std::array<int, 3> ProbeStops(int start, int size) {
     return {start, start + step, start + 2 * step};
 }
 
-// z′ = 2·Z·z + z² + dc, sorted by the powers of dc.
-void AdvanceSquare(const Coefficients& A, const Complex& Z, Coefficients& next, const std::atomic<bool>& stop) {
-    const Complex slope = 2 * Z;
-    const int terms = static_cast<int>(A.size());
-    for (int m = 1; m <= terms && !stop; ++m) {
-        Complex sum = slope * A[m - 1];
-        for (int a = 1; a < m - a; ++a) {
-            const Complex product = A[a - 1] * A[m - a - 1];
-            sum = sum + product + product;
-        }
-        if (m % 2 == 0) sum += A[m / 2 - 1] * A[m / 2 - 1];
-        next[m - 1] = sum;
+// Entry k belongs to dc^(k+1).
+struct Coefficients {
+    explicit Coefficients(int terms) : re(terms, FLOATEXP_ZERO), im(re) {}
+
+    int Terms() const { return static_cast<int>(re.size()); }
+    Complex operator[](int k) const { return {re[k], im[k]}; }
+    void Set(int k, const Complex& value) {
+        re[k] = value.re;
+        im[k] = value.im;
     }
-    next[0].re += 1;
-}
 
-// z′ = p·Z^(p−1)·z + binom(p, 2)·Z^(p−2)·z² + binom(p, 3)·Z^(p−3)·z³ + … + dc, up to dc³.
-void AdvanceHigherPower(const Coefficients& A, const Complex& Z, double p, Coefficients& next) {
-    const Complex Z3 = Z ^ static_cast<int>(p - 3);
-    const Complex Z2 = p == 3 ? Z : Z3 * Z;
-    const Complex linear = p * (Z2 * Z);
-    const Complex quadratic = p * (p - 1) / 2 * Z2;
-    const Complex cubic = p * (p - 1) * (p - 2) / 6 * Z3;
+    std::vector<floatexp> re, im;
+};
 
-    next[0] = linear * A[0];
-    next[0].re += 1;
-    if (A.size() > 1) next[1] = linear * A[1] + quadratic * (A[0] ^ 2);
-    if (A.size() > 2) next[2] = linear * A[2] + 2 * quadratic * A[0] * A[1] + cubic * (A[0] ^ 3);
-}
-
-// A pixel that is iterated in full beside the series.
-class Probe {
+// Coefficients as the kernels take them.
+class Rows {
 public:
-    Probe(const Complex& dc, int terms) : m_delta(dc), m_powers{dc} {
-        while (std::ssize(m_powers) < terms) m_powers.push_back(m_powers.back() * dc);
+    explicit Rows(int terms) : m_length(std::size_t{1} + terms + SERIES_PADDING), m_entries(4 * m_length, 1.0) {}
+
+    CoefficientRows View() {
+        double* const first = m_entries.data();
+        return {first, first + m_length, first + 2 * m_length, first + 3 * m_length};
     }
 
-    // Whether the series gives this pixel's delta at the reference value W, and the pixel has not escaped there.
-    bool Confirms(const Coefficients& A, const Complex& W, const SeriesRequest& request) const {
-        Complex sum = A[0] * m_powers[0];
-        for (std::size_t k = 1; k < A.size(); ++k) sum += A[k] * m_powers[k];
-        return Agrees(sum.re, m_delta.re, request.tolerance) && Agrees(sum.im, m_delta.im, request.tolerance) &&
-               !HasEscaped(W + sum, request);
+    void Load(const Coefficients& from) {
+        const CoefficientRows rows = View();
+        for (int m = 1; m <= from.Terms(); ++m) {
+            const auto [re, im] = from[m - 1];
+            rows.reVal[m] = re.val;
+            rows.reExp[m] = static_cast<double>(re.exp);
+            rows.imVal[m] = im.val;
+            rows.imExp[m] = static_cast<double>(im.exp);
+        }
     }
 
-    void Advance(const Complex& W, const auto& step) {
-        const Complex& dc = m_powers[0];
-        const auto [x, y] = step(StepInput<floatexp>{W.re, W.im, m_delta.re, m_delta.im, dc.re, dc.im});
-        m_delta = {x, y};
+    void Store(Coefficients& into) {
+        const CoefficientRows rows = View();
+        for (int m = 1; m <= into.Terms(); ++m) {
+            into.Set(m - 1, {{rows.reVal[m], static_cast<std::int64_t>(rows.reExp[m])},
+                             {rows.imVal[m], static_cast<std::int64_t>(rows.imExp[m])}});
+        }
     }
 
 private:
-    static bool Agrees(floatexp series, floatexp exact, floatexp tolerance) {
-        return !(Abs((series - exact) / exact) > tolerance);
-    }
-
-    static bool HasEscaped(const Complex& z, const SeriesRequest& request) {
-        // Beyond its range toDouble would give 0.
-        if (std::max(z.re.exp, z.im.exp) > floatexp::RANGE) return true;
-        const double x = z.re.toDouble(), y = z.im.toDouble();
-        return request.formula.realWeight * x * x + request.formula.imagWeight * y * y > request.bailoutSquared;
-    }
-
-    Complex m_delta;
-    std::vector<Complex> m_powers;  // dc, dc², …
+    std::size_t m_length;
+    std::vector<double> m_entries;
 };
+
+bool Agrees(floatexp series, floatexp exact, floatexp tolerance) {
+    return !(Abs((series - exact) / exact) > tolerance);
+}
 
 class SeriesSearch {
 public:
     explicit SeriesSearch(const SeriesRequest& request)
         : m_request(request),
-          m_kept(request.formula.power == 2 ? request.terms : std::min(request.terms, HIGHER_POWER_TERMS)),
-          m_trial(m_kept) {
-        for (const Complex& dc : request.probeOffsets) m_probes.emplace_back(dc, static_cast<int>(m_kept.size()));
-    }
+          m_terms(request.formula.power == 2 ? request.terms : std::min(request.terms, HIGHER_POWER_TERMS)),
+          m_probeDeltas(request.probeOffsets) {}
 
     // Pass n tries the coefficients of index n. Returns the skip.
     int Run(const auto& step) {
@@ -115,10 +99,8 @@ public:
             if (n < lastIndex) {
                 m_request.progress.fetch_add(1, std::memory_order_relaxed);
                 Z = m_request.orbit(n);
-                for (Probe& probe : m_probes) {
-                    if (!probe.Confirms(m_trial, Z, m_request)) return n;
-                    probe.Advance(Z, step);
-                }
+                if (!ProbesConfirm(Z)) return n;
+                AdvanceProbes(Z, step);
             }
             std::swap(m_kept, m_trial);
         }
@@ -128,18 +110,86 @@ public:
     const Coefficients& Kept() const { return m_kept; }
 
 private:
+    // The pixels' step z′ = (Z + z)^p − Z^p + dc, sorted by the powers of dc.
     void AdvanceCoefficients(const Complex& Z) {
         if (m_request.formula.power == 2) {
-            AdvanceSquare(m_kept, Z, m_trial, m_request.stop);
+            WithLaneKernels(m_request.width, [&]<VectorWidth WIDTH>(LaneKernels<WIDTH>) { AdvanceSquare<WIDTH>(Z); });
         } else {
-            AdvanceHigherPower(m_kept, Z, m_request.formula.power, m_trial);
+            AdvanceHigherPower(Z);
+        }
+        m_trial.re[0] += 1;
+    }
+
+    // 2·Z·z + z²
+    template <VectorWidth WIDTH>
+    void AdvanceSquare(const Complex& Z) {
+        m_keptRows.Load(m_kept);
+        const CoefficientRows A = m_keptRows.View(), next = m_trialRows.View();
+        SeriesKernels<WIDTH>::Scale(2 * Z, A, next, m_terms);
+        for (int a = 1; a <= m_terms / 2 && !m_request.stop; ++a)
+            SeriesKernels<WIDTH>::AddProducts(a, A, next, m_terms);
+        m_trialRows.Store(m_trial);
+    }
+
+    // p·Z^(p−1)·z + binom(p, 2)·Z^(p−2)·z² + binom(p, 3)·Z^(p−3)·z³, up to dc³
+    void AdvanceHigherPower(const Complex& Z) {
+        const double p = m_request.formula.power;
+        const Complex lowest = Z ^ (m_request.formula.power - 3);
+        const Complex middle = p == 3 ? Z : lowest * Z;
+        const Complex linear = p * (middle * Z);
+        const Complex quadratic = p * (p - 1) / 2 * middle;
+        const Complex cubic = p * (p - 1) * (p - 2) / 6 * lowest;
+
+        const Coefficients& A = m_kept;
+        m_trial.Set(0, linear * A[0]);
+        if (m_terms > 1) m_trial.Set(1, linear * A[1] + quadratic * (A[0] ^ 2));
+        if (m_terms > 2) m_trial.Set(2, linear * A[2] + 2 * quadratic * A[0] * A[1] + cubic * (A[0] ^ 3));
+    }
+
+    // Whether the trial series gives every probe's delta, and none of them has escaped.
+    bool ProbesConfirm(const Complex& Z) {
+        for (int i = 0; i < PROBE_COUNT; ++i) {
+            m_sumRe.Set(i, m_request.probeOffsets[i].re);
+            m_sumIm.Set(i, m_request.probeOffsets[i].im);
+        }
+        WithLaneKernels(m_request.width, [&](auto kernels) {
+            kernels.Series(m_trial.re.data(), m_trial.im.data(), m_terms, m_sumRe, m_sumIm, PROBE_COUNT);
+        });
+
+        const floatexp tolerance = m_request.tolerance;
+        for (int i = 0; i < PROBE_COUNT; ++i) {
+            const Complex sum{m_sumRe.Get(i), m_sumIm.Get(i)};
+            const Complex& delta = m_probeDeltas[i];
+            if (!Agrees(sum.re, delta.re, tolerance) || !Agrees(sum.im, delta.im, tolerance)) return false;
+            if (HasEscaped(Z + sum)) return false;
+        }
+        return true;
+    }
+
+    bool HasEscaped(const Complex& z) const {
+        // Beyond its range toDouble would give 0.
+        if (std::max(z.re.exp, z.im.exp) > floatexp::RANGE) return true;
+        const double x = z.re.toDouble(), y = z.im.toDouble();
+        return m_request.formula.realWeight * x * x + m_request.formula.imagWeight * y * y > m_request.bailoutSquared;
+    }
+
+    void AdvanceProbes(const Complex& Z, const auto& step) {
+        for (int i = 0; i < PROBE_COUNT; ++i) {
+            const Complex& dc = m_request.probeOffsets[i];
+            Complex& delta = m_probeDeltas[i];
+            const auto [x, y] = step(StepInput<floatexp>{Z.re, Z.im, delta.re, delta.im, dc.re, dc.im});
+            delta = {x, y};
         }
     }
 
+    LaneColumn<floatexp> m_sumRe, m_sumIm;
     const SeriesRequest& m_request;
-    Coefficients m_kept;  // all zero before index 0, where every pixel is still at the seed
-    Coefficients m_trial;
-    std::vector<Probe> m_probes;
+    int m_terms;
+    Coefficients m_kept{m_terms};  // all zero before index 0, where every pixel is still at the seed
+    Coefficients m_trial{m_terms};
+    Rows m_keptRows{m_terms};
+    Rows m_trialRows{m_terms};
+    std::array<Complex, PROBE_COUNT> m_probeDeltas;
 };
 
 }  // namespace
@@ -168,10 +218,8 @@ Series FindSeries(const SeriesRequest& request) {
     WithMandelbrotStep<floatexp>(request.formula.power, request.binomial,
                                  [&](const auto& step) { series.skip = search.Run(step); });
 
-    for (const Complex& coefficient : search.Kept()) {
-        series.re.push_back(coefficient.re);
-        series.im.push_back(coefficient.im);
-    }
+    series.re = search.Kept().re;
+    series.im = search.Kept().im;
     series.re.resize(request.terms, FLOATEXP_ZERO);
     series.im.resize(request.terms, FLOATEXP_ZERO);
     return series;

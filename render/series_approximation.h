@@ -11,6 +11,7 @@
 #include "numeric/complex.h"
 #include "numeric/floatexp.h"
 #include "platform/bitmap.h"
+#include "platform/processor.h"
 #include "render/pixel_queue.h"
 
 // For the Mandelbrot formula, a pixel's delta at any index is a power series A₁·dc + A₂·dc² + … in its offset dc, and
@@ -36,6 +37,7 @@ struct SeriesRequest {
     std::array<complex<floatexp>, PROBE_COUNT> probeOffsets;
     const std::atomic<bool>& stop;
     std::atomic<int>& progress;  // rises by one with every pass
+    VectorWidth width = WidestVectorWidth();
 };
 
 struct Series {

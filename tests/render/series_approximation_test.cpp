@@ -96,6 +96,35 @@ TEST(SeriesApproximation, SkipsMostOfTheWayAndGivesThePixelsDeltaThere) {
     }
 }
 
+// The coefficients of power 2 at an index, one floatexp operation at a time.
+std::vector<complex<floatexp>> PlainCoefficients(const View& view, int index) {
+    std::vector<complex<floatexp>> A(view.request.terms + 1);
+    for (int n = 0; n <= index; ++n) {
+        for (int m = view.request.terms; m >= 1; --m) {
+            A[m] = 2 * (n > 0 ? view.orbit[n - 1] : complex<floatexp>{}) * A[m];
+            for (int a = 1; a < m - a; ++a) A[m] = A[m] + A[a] * A[m - a] + A[a] * A[m - a];
+            if (m % 2 == 0) A[m] += A[m / 2] * A[m / 2];
+        }
+        A[1].re += 1;
+    }
+    return {A.begin() + 1, A.end()};
+}
+
+TEST(SeriesApproximation, EveryVectorWidthGivesThePlainCoefficients) {
+    // The second orbit passes through zero and stays on the real axis.
+    for (const complex<double> c : {complex<double>{-0.1, 0.65}, {-1, 0}}) {
+        for (const VectorWidth width : SupportedVectorWidths()) {
+            View view(2, c, -100, 40);
+            view.request.terms = 37;
+            view.request.width = width;
+            const Series series = FindSeries(view.request);
+            ASSERT_EQ(series.skip, 40);
+            const auto plain = PlainCoefficients(view, 39);
+            for (int k = 0; k < 37; ++k) EXPECT_TRUE(series.re[k] == plain[k].re && series.im[k] == plain[k].im) << k;
+        }
+    }
+}
+
 TEST(SeriesApproximation, EachTermOfAHigherPowerGainsAnOrder) {
     for (const int power : {3, 4, 7, 12}) {
         View view(power, {0.5, 0.25}, -14, 12);
