@@ -131,6 +131,17 @@ TEST(XprecLoops, StopAtAGlitch) {
     EXPECT_EQ(pixel.test1, 2 * pixel.bailout);
 }
 
+TEST(XprecLoops, HeedTheStopFlagOfAStoppableTest) {
+    for (const bool stopped : {false, true}) {
+        const std::atomic<bool> stop = stopped;
+        StoppableTest test{.stop = &stop};
+        Pixel p = AboutOrigin(-0.5, 0, 10);
+        EXPECT_EQ(Perturbation4(0, p.refRe.data(), p.refIm.data(), &p.x, &p.y, &p.a, &p.b, &test.test1, &p.test2,
+                                p.bailout, 10, p.threshold.data(), &p.glitch),
+                  stopped ? 0 : 10);
+    }
+}
+
 TEST(XprecLoops, ReturnAtOnceWithNothingToDo) {
     const struct {
         Formula formula;
