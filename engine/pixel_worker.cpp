@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <mutex>
 #include <shared_mutex>
 #include <utility>
@@ -17,6 +18,9 @@ constexpr PixelPos NEIGHBOUR_PAIRS[] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}};
 // every so often: after a thousand cheap pixels or a single dear one.
 constexpr int WORK_PER_PIXEL = 100;
 constexpr int WORK_BETWEEN_REPORTS = 100'000;
+
+// With Mirror on, a pixel has two writers: its own worker and its partner's. They meet at one of these.
+std::array<std::mutex, 64> g_mirrorLocks;
 
 PixelWord MeanColor(PixelWord first, PixelWord second) {
     const ColorBGR a = ToColor(first), b = ToColor(second);
@@ -83,7 +87,8 @@ private:
         m_positions.clear();
         m_deltas.clear();
         for (const PixelPos pos : pixels) {
-            if (IsLeftToMirror(pos) || Recolor(pos) || Guess(pos)) continue;
+            if (IsLeftToMirror(pos)) continue;
+            if (const auto lock = LockIfMirrored(pos); Recolor(pos) || Guess(pos)) continue;
             m_positions.push_back(pos);
             m_deltas.push_back(storage.TrueOffset(pos));
         }
@@ -93,6 +98,12 @@ private:
 
     bool IsLeftToMirror(PixelPos pos) const {
         return m_rules.skipsMirroredRows && m_plan.mirror && pos.y > m_engine.m_height / 2;
+    }
+
+    std::unique_lock<std::mutex> LockIfMirrored(PixelPos pos) const {
+        if (!m_plan.mirror) return {};
+        const int leftColumn = std::min(pos.x, m_engine.m_width - 1 - pos.x);
+        return std::unique_lock(g_mirrorLocks[leftColumn % g_mirrorLocks.size()]);
     }
 
     int IterationAt(PixelPos pos) const { return m_engine.m_iterationMap.Get(pos.x, pos.y); }
@@ -132,7 +143,7 @@ private:
         if (end.iteration == m_engine.m_refLength) end.glitched = true;  // it has outlived the reference
         if (m_rules.endsBeforeLastStep && end.iteration < m_plan.maxIterations) ++end.iteration;
         // While the pixel was under way, the copy of its partner may have arrived.
-        if (!m_plan.mirror || IterationAt(end.pos) == PIXEL_NOT_COMPUTED) Store(end);
+        if (const auto lock = LockIfMirrored(end.pos); !lock || IterationAt(end.pos) == PIXEL_NOT_COMPUTED) Store(end);
         ++m_done;
         Account(end.iteration - m_start);
     }

@@ -83,6 +83,22 @@ TEST(XprecLoops, EachMandelbrotLoopEscapesWhereDirectIterationDoes) {
     ExpectMandelbrot(11, Perturbation_Var, 11, BINOMIALS<11>.data());
 }
 
+TEST(XprecLoops, AStoppableLoopStartsFromZeroAndHeedsItsFlag) {
+    Pixel pixel;
+    pixel.AddReferenceValue(200, 0);
+    std::atomic<bool> stop = false;
+    const auto lastModulus = [&] {
+        StoppableTest test{.stop = &stop};
+        Perturbation4(0, pixel.refRe.data(), pixel.refIm.data(), &pixel.x, &pixel.y, &pixel.a, &pixel.b, &test.test1,
+                      &pixel.test2, pixel.bailout, 1, pixel.threshold.data(), &pixel.glitch);
+        return test.test1;
+    };
+    EXPECT_EQ(lastModulus(), 40000);
+    EXPECT_EQ(pixel.test2, 0);
+    stop = true;
+    EXPECT_EQ(lastModulus(), 0);
+}
+
 TEST(XprecLoops, EveryOtherFormulaTakesItsOwnStep) {
     for (const ExactSteps& row : EXACT_STEPS) {
         for (int i = 0; i < 4; ++i) {
