@@ -238,6 +238,8 @@ public:
     // A file that is refused changes nothing; a save that fails leaves the earlier file whole.
     [[nodiscard]] bool OpenParameterFile(const std::filesystem::path& path, bool colorsOnly = false);
     [[nodiscard]] bool SaveParameterFile(const std::filesystem::path& path) const;
+    // Of a parameter file only the key colours, IterDiv and the colour method. The picture follows at ApplyColors.
+    [[nodiscard]] bool OpenPaletteFile(const std::filesystem::path& path);
     [[nodiscard]] bool OpenMapFile(const std::filesystem::path& path, bool pasteOld = false, double scale = 1);
     [[nodiscard]] bool SaveMapFile(const std::filesystem::path& path) const;
     // A width or height of 0 is the image's own.

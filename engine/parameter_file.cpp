@@ -68,6 +68,15 @@ double FiniteReal(const ParameterFile& file, std::string_view key, double whenAb
     return std::isfinite(value) ? value : whenAbsent;
 }
 
+double IterDiv(const ParameterFile& file) {
+    const double divisor = FiniteReal(file, "IterDiv", 1);
+    return divisor > 0 ? divisor : 1;
+}
+
+ColorMethod Method(const ParameterFile& file) {
+    return static_cast<ColorMethod>(Choice(file, "ColorMethod", COLOR_METHOD_COUNT));
+}
+
 bool IsUsable(const ParameterFile& file, bool colorsOnly) {
     constexpr std::array REQUIRED{"Re", "Im", "Zoom", "Colors", "Iterations"};
     return std::all_of(REQUIRED.begin(), REQUIRED.end(), [&](const char* key) { return file.Has(key); }) &&
@@ -168,6 +177,16 @@ bool FractalEngine::OpenParameterFile(const std::filesystem::path& path, bool co
     return true;
 }
 
+bool FractalEngine::OpenPaletteFile(const std::filesystem::path& path) {
+    const std::optional<ParameterFile> file = ParameterFile::Read(path);
+    if (!file || file->KeyColors().empty()) return false;
+
+    ReplaceKeyColors(file->KeyColors());
+    m_iterDiv = IterDiv(*file);
+    if (file->Has("ColorMethod")) m_colorMethod = Method(*file);
+    return true;
+}
+
 void FractalEngine::ReadFormula(const ParameterFile& file) {
     if (file.Has("SmoothMethod")) SetSmoothMethod(static_cast<SmoothMethod>(Choice(file, "SmoothMethod", 2)));
     m_power = std::max(file.Int("Power"), 2);
@@ -183,10 +202,9 @@ void FractalEngine::ReadFormula(const ParameterFile& file) {
 }
 
 void FractalEngine::ReadColorSettings(const ParameterFile& file) {
-    const double iterDiv = FiniteReal(file, "IterDiv", 1);
-    m_iterDiv = iterDiv > 0 ? iterDiv : 1;
+    m_iterDiv = IterDiv(file);
     m_smooth = file.Int("Smooth", m_smooth) != 0;
-    m_colorMethod = static_cast<ColorMethod>(Choice(file, "ColorMethod", COLOR_METHOD_COUNT));
+    m_colorMethod = Method(file);
     m_colorOffset = Choice(file, "ColorOffset", PALETTE_SIZE);
     SetSlopes({.on = file.Int("Slopes") != 0,
                .power = file.Int("SlopePower", 100),
