@@ -402,19 +402,20 @@ TEST_F(ColorsDialogTest, WavesAreAddedUpdatedAndRemoved) {
 }
 
 TEST_F(ColorsDialogTest, TheTextureChangesWhileARenderGoesOn) {
+    ExpectFileDialog("Select texture", WritePicture("first.jpg", 16, Grey(50)));
+    Press(BROWSE_TEXTURE);
     Press(TEXTURE);
-    g_engine.SetIterations(20'000'000);
+    g_engine.SetIterations(100'000);
     Render();
-    for (const ColorBGR color : {Grey(50), Grey(200), ORANGE}) {
-        ExpectFileDialog("Select texture", WritePicture("texture.jpg", 16, color));
-        Press(BROWSE_TEXTURE);
-        Type(TEXTURE_POWER, QString::number(color.red * 4));
-    }
-    EXPECT_TRUE(g_engine.IsRunning());
-    WaitUntil([] { return g_engine.GetProgress().done > 0; });
-    StopRendering();
+    // Each power takes a picture of another size, in place of the one that the workers are reading.
+    for (int round = 0; g_engine.IsRunning(); ++round) Type(TEXTURE_POWER, round % 2 == 0 ? "900" : "70");
     Settle();
-    Press(APPLY);
+    EXPECT_EQ(g_engine.GetBitmap().Get(80, 45), Grey(50));
+
+    Render();
+    ExpectFileDialog("Select texture", WritePicture("second.jpg", 16, ORANGE));
+    Press(BROWSE_TEXTURE);
+    Settle();
     EXPECT_EQ(g_engine.GetBitmap().Get(80, 45), ORANGE);
 }
 

@@ -3,11 +3,13 @@
 #include <QFileInfo>
 
 #include "engine/fractal_engine.h"
+#include "ui/colors/set_colors.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/dialogs/size_dialog.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
+#include "ui/window/messages.h"
 #include "ui/window/rendering.h"
 
 std::filesystem::path g_fileName;
@@ -72,6 +74,7 @@ void OpenLocation() {
         return;
     }
     SetFileName(*path);
+    SendMessageTo(g_colorsDialog, {WM_COLORS_REFRESH});
     Refresh();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/threads.h"
+#include "ui/colors/set_colors.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/find_minibrot.h"
@@ -93,7 +94,7 @@ const std::vector<MenuRow> MENU = {
     {ZOOM_SIZE, IDM_ZOOM_SIZE_CUSTOM, "Custom...", ChooseCustomZoomSize},
     {ACTIONS, IDM_LOCATION, "&Location...\tCtrl+L", EditLocation},
     {ACTIONS, IDM_ITERATIONS, "&Iterations...\tCtrl+I", EditIterations},
-    {ACTIONS, IDM_SET_COLORS, "Set &Colors...\tCtrl+C"},
+    {ACTIONS, IDM_SET_COLORS, "Set &Colors...\tCtrl+C", [] { ColorsDlgProc(g_mainWindow); }},
     {ACTIONS, IDM_RESET, "Rese&t\tCtrl+N", ResetLocation},
     {ACTIONS, IDM_CENTER_CURSOR, "Center c&ursor\tCtrl+U", CenterCursor},
     {ACTIONS, IDM_FIND_MINIBROT, "Find &Minibrot\tCtrl+M", StartFindMinibrot},

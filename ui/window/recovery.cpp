@@ -5,8 +5,10 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/settings.h"
+#include "ui/colors/set_colors.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/window/main_window.h"
+#include "ui/window/messages.h"
 #include "ui/window/rendering.h"
 
 std::filesystem::path g_recoveryPath;
@@ -24,6 +26,7 @@ void OfferRecovery() {
     }
     // A file that is refused leaves the view as it is.
     std::ignore = g_engine.OpenParameterFile(g_recoveryPath);
+    SendMessageTo(g_colorsDialog, {WM_COLORS_REFRESH});
     Refresh();
 }
 
