@@ -1,0 +1,169 @@
+// What follows the end of a render: glitch passes, Find Minibrot, failures.
+
+#include <QTest>
+#include <thread>
+
+#include "engine/fractal_engine.h"
+#include "tests/ui/window_fixture.h"
+#include "ui/window/find_minibrot.h"
+#include "ui/window/image_area.h"
+#include "ui/window/recovery.h"
+#include "ui/window/rendering.h"
+
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+class RenderDone : public WindowTest {
+protected:
+    void SetUp() override {
+        OpenWindow();
+        ShrinkWindow();
+    }
+
+    void OpenGlitchedLocation() { OpenFile(LOCATIONS_FOLDER "/glitches-double.zvr"); }
+
+    static int GlitchedPixels() {
+        int count = 0;
+        for (int x = 0; x < g_engine.GetWidth(); ++x) {
+            for (int y = 0; y < g_engine.GetHeight(); ++y) count += g_engine.GetFractionAt(x, y) == 512;
+        }
+        return count;
+    }
+
+    // Leaves the render's WM_RENDER_DONE waiting in the queue.
+    static void FinishUnnoticed() {
+        while (g_engine.IsRunning()) std::this_thread::yield();
+        g_engine.Stop();
+    }
+
+    // Its reference orbit alone would take minutes.
+    static void StartEndlessRender() {
+        g_engine.SetPosition("-0.1", "0.1", "1E5000");
+        g_engine.SetIterations(10'000'000);
+        Refresh();
+    }
+};
+
+TEST_F(RenderDone, GlitchesAreSolvedAutomaticallyUpToTheLimit) {
+    Choose(IDM_AUTO_SOLVE_GLITCHES);
+    OpenGlitchedLocation();
+    const int unsolved = GlitchedPixels();
+    ASSERT_GT(unsolved, 100);
+    EXPECT_THAT(StatusText(1), EndsWith("Done"));
+
+    Choose(IDM_AUTO_SOLVE_GLITCHES);
+    g_engine.SetMaxReferences(1);
+    PressKey(Qt::Key_F5);
+    Settle();
+    EXPECT_THAT(StatusText(1), EndsWith("Done Ref: 2"));
+
+    g_engine.SetMaxReferences(69);
+    PressKey(Qt::Key_F5);
+    Settle();
+    EXPECT_LT(GlitchedPixels(), unsolved / 50);
+    EXPECT_THAT(StatusText(1), Not(EndsWith("Ref: 1")));
+}
+
+TEST_F(RenderDone, AGlitchCanBeFoundAndSolvedByHand) {
+    PressKey(Qt::Key_E, Qt::ControlModifier);
+    EXPECT_FALSE(IsChecked(IDM_AUTO_SOLVE_GLITCHES));
+    PressKey(Qt::Key_E, Qt::ControlModifier);
+    ExpectMessage("Could not find any glitches");
+    PressKey(Qt::Key_F, Qt::ControlModifier);
+
+    OpenGlitchedLocation();
+    const int unsolved = GlitchedPixels();
+    const std::string zoom = g_engine.GetZoomText();
+    PressKey(Qt::Key_F, Qt::ControlModifier);
+    const QPoint glitch = PointerPosition();
+    EXPECT_EQ(g_engine.GetFractionAt(glitch.x(), glitch.y()), 512);
+
+    PressKey(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(IsChecked(IDM_ADD_REFERENCE));
+    Click(Qt::LeftButton, glitch);
+    Settle();
+    EXPECT_FALSE(IsChecked(IDM_ADD_REFERENCE));
+    EXPECT_LT(GlitchedPixels(), unsolved);
+    EXPECT_EQ(g_engine.GetZoomText(), zoom);
+}
+
+TEST_F(RenderDone, EscapeBetweenTwoPassesEndsTheSeries) {
+    OpenGlitchedLocation();
+    Refresh();
+    FinishUnnoticed();
+    PressKey(Qt::Key_Escape);
+    Settle();
+    EXPECT_THAT(StatusText(1), EndsWith("Done Ref: 1"));
+}
+
+TEST_F(RenderDone, TheEndOfAnEarlierRenderIsNotTakenForThisOnes) {
+    Refresh();
+    FinishUnnoticed();
+    DeleteRecoveryFile();
+    StartEndlessRender();
+
+    WaitUntil([] { return StatusText(1).starts_with("Zoom:1.00e5000"); });
+    EXPECT_THAT(StatusText(1), Not(HasSubstr("Done")));
+    EXPECT_TRUE(g_engine.IsRunning());
+    EXPECT_FALSE(exists(g_recoveryPath));
+
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(g_engine.IsRunning());
+    Settle();
+    EXPECT_THAT(StatusText(1), HasSubstr("Done"));
+    EXPECT_TRUE(exists(g_recoveryPath));
+}
+
+TEST_F(RenderDone, AFailureIsReportedOnce) {
+    ExpectMessage("not enough memory");
+    Render({1'000'000, 1'000'000});
+    Settle();
+    EXPECT_TRUE(AllAnswered());
+
+    PressKey(Qt::Key_F5);
+    Settle();
+    EXPECT_EQ(ImageSize(), ImageAreaSize());
+}
+
+class FindMinibrot : public RenderDone {
+protected:
+    // The location's minibrot, from too far away to see it.
+    void GoAboveMinibrot() {
+        OpenFile(LOCATIONS_FOLDER "/minibrot.zvr");
+        GoTo(g_engine.GetCenterRe(), g_engine.GetCenterIm(), "1E55", g_engine.GetIterations());
+        ASSERT_LT(g_engine.GetIterationRange().max, g_engine.GetIterations());
+    }
+};
+
+TEST_F(FindMinibrot, ZoomsUntilTheInteriorShows) {
+    GoAboveMinibrot();
+    ExpectMessage("Done");
+    Choose(IDM_FIND_MINIBROT);
+    Settle();
+    EXPECT_FALSE(g_findMinibrot);
+    EXPECT_GT(g_engine.GetZoomExponent(), 55);
+    EXPECT_LT(g_engine.GetZoomExponent(), 60);
+}
+
+TEST_F(FindMinibrot, StopsAtTheExponentOrWhenTheUserSays) {
+    GoAboveMinibrot();
+    Choose(IDM_FIND_MINIBROT);
+    PressKey(Qt::Key_Escape);
+    Settle();
+    EXPECT_EQ(g_engine.GetZoomExponent(), 55);
+
+    Refresh();
+    Settle();
+    Choose(IDM_NON_EXACT_FIND_MINIBROT);
+    ExpectDialogFilled("Find Minibrot", {{1000, "56"}});
+    ExpectMessage("Done");
+    QTest::keyPress(g_imageArea->window(), Qt::Key_M, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(g_engine.GetZoomExponent(), 56);
+    EXPECT_FALSE(g_findMinibrot);
+}
+
+}  // namespace
