@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(WithLibrary, KnownView,
                          testing::Combine(testing::Values("glitches-double", "glitches-scaled", "glitches-80bit",
                                                           "minibrot", "type00-power2-e700-rotated",
                                                           "type00-power2-e5000", "type00-power3-e450",
-                                                          "type00-power8-e320", "type00-power40-e20",
+                                                          "type00-power8-e320", "type00-power12-e20",
                                                           "type01-power2-e400-needle", "type43-power3-e320"),
                                           testing::Values(XprecStatus::Loaded)),
                          NameOf);
