@@ -22,12 +22,6 @@ constexpr int WORK_BETWEEN_REPORTS = 100'000;
 // With Mirror on, a pixel has two writers: its own worker and its partner's. They meet at one of these.
 std::array<std::mutex, 64> g_mirrorLocks;
 
-PixelWord MeanColor(PixelWord first, PixelWord second) {
-    const ColorBGR a = ToColor(first), b = ToColor(second);
-    const auto mean = [](int u, int v) { return static_cast<std::uint8_t>((u + v) / 2); };
-    return ToPixelWord({mean(a.blue, b.blue), mean(a.green, b.green), mean(a.red, b.red)});
-}
-
 }  // namespace
 
 // One task of a render: takes pixels from the queue and recolours, guesses or computes them.
@@ -129,7 +123,8 @@ private:
             if (iteration == PIXEL_NOT_COMPUTED || iteration != IterationAt(second)) continue;
 
             const auto fraction = static_cast<float>((double{FractionAt(first)} + FractionAt(second)) * 0.5);
-            Publish(pos, {iteration, fraction}, MeanColor(ColorAt(first), ColorAt(second)));
+            Publish(pos, {iteration, fraction},
+                    ToPixelWord(MeanColor(ToColor(ColorAt(first)), ToColor(ColorAt(second)))));
             Mirror(pos);
             ++m_done;
             ++m_guessed;

@@ -95,9 +95,9 @@ TEST_F(ParameterFiles, OddValuesAreBroughtIntoRange) {
 
 TEST_F(ParameterFiles, ARefusedFileChangesNothing) {
     ASSERT_TRUE(Open(EVERY_KEY));
-    for (const std::string line : {"Re: west", "Im: 1e30", "Re: nan", "Zoom: 0", "Zoom: -5", "Zoom: 1E999999",
-                                   "Iterations: 0", "Ratio: 0", "Ratio: inf", "Ratio: nan", "Power: 1001"}) {
-        EXPECT_FALSE(Open(line + "\r\n" + REQUIRED_KEYS)) << line;
+    for (const char* line : {"Re: west", "Im: 1e30", "Re: nan", "Zoom: 0", "Zoom: -5", "Zoom: 1E999999",
+                             "Iterations: 0", "Ratio: 0", "Ratio: inf", "Ratio: nan", "Power: 1001"}) {
+        EXPECT_FALSE(Open(line + ("\r\n" + REQUIRED_KEYS))) << line;
     }
     EXPECT_FALSE(Open("Re: 0\r\nIm: 0\r\nZoom: 1\r\nIterations: 5\r\n"));
     EXPECT_FALSE(Open(""));
