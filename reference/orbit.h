@@ -27,6 +27,8 @@ struct OrbitRequest {
 // Entry i is Z after i + 1 steps from the seed.
 template <class Storage>
 struct Orbit {
+    Orbit(const Formula& formula, int capacity) : entries(formula, capacity), glitchThreshold(capacity) {}
+
     Storage entries;
     LazyArray<double> glitchThreshold;
     std::int64_t length = 0;  // one more than the iterations if no entry has escaped
@@ -45,7 +47,8 @@ Orbit<Storage> ComputeOrbit(const OrbitRequest& request) {
     const int capacity = static_cast<int>(std::min<std::uint64_t>(maxIterations, affordable));
     const double tolerance = Storage::Tolerance(request.formula);
 
-    Orbit<Storage> orbit{Storage(request.formula, capacity), LazyArray<double>(capacity), maxIterations + 1LL};
+    Orbit<Storage> orbit(request.formula, capacity);
+    orbit.length = maxIterations + 1LL;
     ReferencePoint point(request.formula, request.c, request.stop);
     for (int i = 0; i < maxIterations && i < orbit.length; ++i) {
         point.Advance();

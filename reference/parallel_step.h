@@ -8,6 +8,7 @@
 constexpr int MIN_PARALLEL_LIMBS = 300;
 
 // The Mandelbrot step of power 2 with its three squarings side by side. It gives the limbs that ReferenceStep gives.
+// The sums that combine the squares stay with the caller: they take less time than a hand-over.
 class ParallelStep {
 public:
     // Works on the caller's Z and C, which must outlive it.
