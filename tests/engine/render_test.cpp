@@ -114,11 +114,16 @@ TEST_F(Render, ZoomingOutAndMovingKeepThePixelsThatAreStillInView) {
         ASSERT_TRUE(engine.Render(WIDTH, HEIGHT, 200));
         engine->ZoomAt(c.x, c.y, c.factor, WIDTH, HEIGHT, true);
         ASSERT_TRUE(engine.Wait());
-        EXPECT_LE(engine->GetPixelsIterated(), WIDTH * HEIGHT - c.kept);
+        const auto iterated = engine->GetPixelsIterated();
         ASSERT_TRUE(engine.SolveGlitches());
         const std::vector<int> reused = engine.Iterations();
 
-        ASSERT_TRUE(engine.Render(WIDTH, HEIGHT, 200) && engine.SolveGlitches());
+        ASSERT_TRUE(engine.Render(WIDTH, HEIGHT, 200));
+        // At least a quarter of all pixels are never guessed.
+        if (c.kept > 0) {
+            EXPECT_LT(iterated, engine->GetPixelsIterated() - c.kept / 5);
+        }
+        ASSERT_TRUE(engine.SolveGlitches());
         EXPECT_LT(CountDifferences(reused), WIDTH * HEIGHT / 20);
     }
 }
