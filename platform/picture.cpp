@@ -7,7 +7,7 @@
 
 std::optional<Bitmap> LoadPictureBitmap(const std::filesystem::path& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    if (path.empty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
 
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
+#include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "engine/fractal_engine.h"
@@ -30,10 +32,22 @@ std::string IterDivText(double divisor) {
     return text.substr(0, text.find_last_not_of('0') + 1);
 }
 
+// Over the middle of its parent the dialog would hide the picture. It goes as far beside it as the screen allows.
+void PlaceBeside(QWidget& dialog, const QWidget& parent) {
+    const QRect screen = parent.screen()->availableGeometry();
+    const QRect window = parent.frameGeometry();
+    const QSize size = dialog.sizeHint() + window.size() - parent.size();
+    dialog.move(std::max(std::min(window.right() + 1, screen.right() + 1 - size.width()), screen.left()),
+                std::max(std::min(window.top(), screen.bottom() + 1 - size.height()), screen.top()));
+}
+
 }  // namespace
 
 void ColorsDlgProc(QWidget* parent) {
-    if (!g_colorsDialog) g_colorsDialog = new ColorsDialog(parent);
+    if (!g_colorsDialog) {
+        g_colorsDialog = new ColorsDialog(parent);
+        PlaceBeside(*g_colorsDialog, *parent);
+    }
     g_colorsDialog->show();
     g_colorsDialog->raise();
     g_colorsDialog->activateWindow();
@@ -172,8 +186,9 @@ void ColorsDialog::EnableControls() const {
     for (SpinEdit* edit : {m_form.slopePower, m_form.slopeRatio, m_form.slopeAngle}) {
         edit->setEnabled(m_form.slopes->isChecked());
     }
-    m_form.blend->setEnabled(m_form.infiniteWaves->isChecked());
-    m_form.waveControls->setEnabled(m_form.infiniteWaves->isChecked());
+    for (QWidget* control : m_form.infiniteWaveGroup->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        control->setEnabled(control == m_form.infiniteWaves || m_form.infiniteWaves->isChecked());
+    }
 }
 
 void ColorsDialog::Apply() {
