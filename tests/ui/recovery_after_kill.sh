@@ -17,6 +17,7 @@ cp "$1" "$2" "$work"
 recovery=$work/zuvrak.rec
 export XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work XDG_STATE_HOME=$work XDG_RUNTIME_DIR=$work
 unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
 
 # await WHAT COMMAND...: repeats the command until it succeeds.
 await() {

@@ -80,6 +80,10 @@ bool RouteMessage(const Message& message) {
 
 bool RouteWindowEvent(const QEvent& event) {
     if (const Message* message = MessageOf(event)) return RouteMessage(*message);
+    if (event.type() == ActionEvent::TYPE) {
+        static_cast<const ActionEvent&>(event).action();
+        return true;
+    }
     switch (event.type()) {
         case QEvent::KeyPress: return OnKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
         case QEvent::Timer:

@@ -26,5 +26,5 @@ void SendCommand(Command command) {
 }
 
 void PostAction(std::function<void()> action) {
-    QMetaObject::invokeMethod(g_mainWindow, std::move(action), Qt::QueuedConnection);
+    if (g_mainWindow) QCoreApplication::postEvent(g_mainWindow, new ActionEvent(std::move(action)));
 }

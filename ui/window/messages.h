@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <functional>
+#include <utility>
 
 #include "platform/window.h"
 #include "ui/window/command_ids.h"
@@ -26,6 +27,15 @@ struct MessageEvent : QEvent {
     explicit MessageEvent(const Message& content) : QEvent(TYPE), message(content) {}
 
     Message message;
+};
+
+// What PostAction sends to the main window.
+struct ActionEvent : QEvent {
+    static constexpr auto TYPE = static_cast<Type>(User + 1);
+
+    explicit ActionEvent(std::function<void()> content) : QEvent(TYPE), action(std::move(content)) {}
+
+    std::function<void()> action;
 };
 
 // The message that an event carries, or null for any other event.
