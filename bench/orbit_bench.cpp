@@ -105,7 +105,7 @@ void SideThreadsBesideOneThread(benchmark::State& state) {
         for (int i = 0; i < STEPS; ++i) step.Advance();
     };
     Compare(
-        state, "three", [&] { iterate(3); }, "one", [&] { iterate(1); });
+        state, "threads", [&] { iterate(ProcessorCount()); }, "one", [&] { iterate(1); });
 }
 
 // A pass of the series beside a step of its orbit at 116 digits. The argument is the number of terms.
