@@ -7,17 +7,20 @@
 
 namespace {
 
-double UnstretchedRatioHeight() {
-    const double height = g_engine.GetRatioWidth() * g_engine.GetHeight() / std::max(g_engine.GetWidth(), 1);
-    return std::max(std::trunc(height), 1.0);
+double UnstretchedRatioHeight(int width, int height) {
+    return std::max(std::trunc(g_engine.GetRatioWidth() * height / std::max(width, 1)), 1.0);
 }
 
 }  // namespace
 
 double ViewStretchPercent() {
-    return g_engine.GetRatioHeight() * 100 / UnstretchedRatioHeight();
+    return g_engine.GetRatioHeight() * 100 / UnstretchedRatioHeight(g_engine.GetWidth(), g_engine.GetHeight());
 }
 
 bool SetViewStretchPercent(double percent) {
-    return g_engine.SetRatio(g_engine.GetRatioWidth(), percent * UnstretchedRatioHeight() / 100);
+    return SetViewStretchPercent(percent, g_engine.GetWidth(), g_engine.GetHeight());
+}
+
+bool SetViewStretchPercent(double percent, int width, int height) {
+    return g_engine.SetRatio(g_engine.GetRatioWidth(), percent * UnstretchedRatioHeight(width, height) / 100);
 }

@@ -13,3 +13,5 @@ constexpr bool IsUsableStretch(double percent) {
 double ViewStretchPercent();
 // False, changing nothing, for a stretch that the engine can't hold.
 bool SetViewStretchPercent(double percent);
+// For an image of this size, which is about to be rendered.
+bool SetViewStretchPercent(double percent, int width, int height);
