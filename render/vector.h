@@ -13,9 +13,9 @@ namespace {
 
 #if defined(__AVX512F__)
 
-constexpr VectorWidth BUILT_WIDTH = VectorWidth::AVX512;
+inline constexpr VectorWidth BUILT_WIDTH = VectorWidth::AVX512;
 using Vector = double __attribute__((vector_size(64)));
-constexpr __mmask8 ALL_LANES = 0xFF;
+inline constexpr __mmask8 ALL_LANES = 0xFF;
 
 inline Vector Broadcast(double value) {
     return _mm512_set1_pd(value);
@@ -30,7 +30,7 @@ inline std::uint64_t LanesOutside(Vector v, Vector low, Vector high) {
 
 #elif defined(__AVX2__)
 
-constexpr VectorWidth BUILT_WIDTH = VectorWidth::AVX2;
+inline constexpr VectorWidth BUILT_WIDTH = VectorWidth::AVX2;
 using Vector = double __attribute__((vector_size(32)));
 
 inline Vector Broadcast(double value) {
@@ -45,7 +45,7 @@ inline std::uint64_t LanesOutside(Vector v, Vector low, Vector high) {
 
 #else
 
-constexpr VectorWidth BUILT_WIDTH = VectorWidth::SSE2;
+inline constexpr VectorWidth BUILT_WIDTH = VectorWidth::SSE2;
 using Vector = double __attribute__((vector_size(16)));
 
 inline Vector Broadcast(double value) {
@@ -60,7 +60,7 @@ inline std::uint64_t LanesOutside(Vector v, Vector low, Vector high) {
 
 #endif
 
-constexpr int VECTOR_LANES = sizeof(Vector) / sizeof(double);
+inline constexpr int VECTOR_LANES = sizeof(Vector) / sizeof(double);
 using VectorBits = std::uint64_t __attribute__((vector_size(sizeof(Vector))));
 using VectorInMemory = double __attribute__((vector_size(sizeof(Vector)), may_alias));
 
@@ -96,7 +96,7 @@ inline Vector Scaled(Vector v, Vector k) {
 #else
 
 // A small whole number added to this one stands in the lowest bits of the sum.
-constexpr double WHOLE_NUMBER_CARRIER = 0x1p52;
+inline constexpr double WHOLE_NUMBER_CARRIER = 0x1p52;
 
 inline Vector Mantissa(Vector v) {
     return Vector((VectorBits(v) & ~floatexp::EXPONENT_MASK) | VectorBits(Broadcast(1)));
