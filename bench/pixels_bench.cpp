@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <string>
 
 #include "tests/support/plain_pixel_loop.h"
 
@@ -30,7 +29,11 @@ double CpuSeconds(auto work) {
 }
 
 template <class Real, class Step>
-void Compare(benchmark::State& state, const Formula& formula, const View& view, const Step& step, VectorWidth width) {
+void Compare(benchmark::State& state, const Formula& formula, const View& view, const Step& step) {
+    const char* const widthNames[] = {"SSE2", "AVX2", "AVX512"};
+    state.SetLabel(widthNames[state.range(0)]);
+    const auto width = static_cast<VectorWidth>(state.range(0));
+
     Scene<Real> scene(formula, view.centre, view.iterations, 1e-7);
     for (int y = 0; y < SIDE; ++y) {
         for (int x = 0; x < SIDE; ++x) {
@@ -50,27 +53,38 @@ void Compare(benchmark::State& state, const Formula& formula, const View& view, 
     state.counters["gain"] = plain / lanes;
 }
 
-template <class Real, class Step>
-void Register(const std::string& name, const Formula& formula, const View& view, const Step& step) {
-    const char* const widthNames[] = {"/SSE2", "/AVX2", "/AVX512"};
-    for (const VectorWidth width : SupportedVectorWidths()) {
-        benchmark::RegisterBenchmark((name + widthNames[static_cast<int>(width)]).c_str(),
-                                     [=](benchmark::State& state) { Compare<Real>(state, formula, view, step, width); })
-            ->Iterations(5)
-            ->Unit(benchmark::kMillisecond);
-    }
+void AtEveryWidth(benchmark::internal::Benchmark* benchmark) {
+    for (const VectorWidth width : SupportedVectorWidths()) benchmark->Arg(static_cast<int>(width));
+    benchmark->Iterations(5)->Unit(benchmark::kMillisecond);
 }
 
 template <class Real>
-bool RegisterFormulas(const std::string& real) {
-    using step_kind::Plain;
-    Register<Real>(real + "/Mandelbrot", {}, INSIDE, MandelbrotStep<Real, 2>{});
-    Register<Real>(real + "/MandelbrotSpirals", {}, SPIRALS, MandelbrotStep<Real, 2>{});
-    Register<Real>(real + "/BurningShip", {.type = 1}, INSIDE, Plain<&Quadratic<Real>::BurningShip>{});
-    Register<Real>(real + "/QuinticPartial", {.type = 27}, INSIDE, Plain<&Quintic<Real>::Partial>{});
-    return true;
+void Mandelbrot(benchmark::State& state) {
+    Compare<Real>(state, {}, INSIDE, MandelbrotStep<Real, 2>{});
 }
 
-[[maybe_unused]] const bool registered = RegisterFormulas<double>("double") && RegisterFormulas<floatexp>("floatexp");
+template <class Real>
+void MandelbrotSpirals(benchmark::State& state) {
+    Compare<Real>(state, {}, SPIRALS, MandelbrotStep<Real, 2>{});
+}
+
+template <class Real>
+void BurningShip(benchmark::State& state) {
+    Compare<Real>(state, {.type = 1}, INSIDE, step_kind::Plain<&Quadratic<Real>::BurningShip>{});
+}
+
+template <class Real>
+void QuinticPartial(benchmark::State& state) {
+    Compare<Real>(state, {.type = 27}, INSIDE, step_kind::Plain<&Quintic<Real>::Partial>{});
+}
+
+BENCHMARK(Mandelbrot<double>)->Apply(AtEveryWidth);
+BENCHMARK(MandelbrotSpirals<double>)->Apply(AtEveryWidth);
+BENCHMARK(BurningShip<double>)->Apply(AtEveryWidth);
+BENCHMARK(QuinticPartial<double>)->Apply(AtEveryWidth);
+BENCHMARK(Mandelbrot<floatexp>)->Apply(AtEveryWidth);
+BENCHMARK(MandelbrotSpirals<floatexp>)->Apply(AtEveryWidth);
+BENCHMARK(BurningShip<floatexp>)->Apply(AtEveryWidth);
+BENCHMARK(QuinticPartial<floatexp>)->Apply(AtEveryWidth);
 
 }  // namespace

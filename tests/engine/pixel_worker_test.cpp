@@ -50,7 +50,7 @@ TEST_P(PixelWorker, ARotatedViewHasTheSmoothCountsOfDirectIteration) {
     Render("0", "1", "1e9", 500);
     ASSERT_GT(engine->GetApproxIterations(), 2);
     const int wrong = CountPixels([&](int x, int y) {
-        const std::complex<long double> offset(x - WIDTH / 2, y - HEIGHT / 2);
+        const std::complex<long double> offset(x - WIDTH / 2.0, y - HEIGHT / 2.0);
         if (!IsNeverGuessed(x, y) || offset == 0.0L) return false;
         const auto c = std::complex<long double>(0, 1) + offset * std::polar(4e-9L / HEIGHT, -0.7L);
         std::complex<long double> z;
