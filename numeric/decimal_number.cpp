@@ -117,6 +117,10 @@ std::string DecimalNumber::ToText(int drop) const {
     return WithoutTrailingZeros(mantissa) + text.substr(mark);
 }
 
+std::string DecimalNumber::ToExactText() const {
+    return ScientificText(Library::View(*this));
+}
+
 int DecimalNumber::ToInt() const {
     if (!IsFinite() || Exponent() < 0) return 0;
     if (*this > INT_MAX) return INT_MAX;
@@ -135,6 +139,12 @@ int DecimalNumber::Exponent() const {
 
 DecimalNumber DecimalNumber::Power(int exponent) const {
     return Library::Apply(decNumberPower, *this, exponent);
+}
+
+DecimalNumber DecimalNumber::SquareRoot() const {
+    decContext context = Context();
+    decNumber root;
+    return Library::Keep(*decNumberSquareRoot(&root, Library::View(*this), &context));
 }
 
 DecimalNumber operator+(const DecimalNumber& a, const DecimalNumber& b) {

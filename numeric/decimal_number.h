@@ -40,6 +40,8 @@ public:
     // Rounded half up to DECIMAL_DIGITS - drop digits, without trailing zeros. Only values below 1e-6 and from 1e10103
     // on have an exponent, as in "1.5E-7".
     std::string ToText(int drop = 0) const;
+    // Every digit that the value has, with an exponent or without.
+    std::string ToExactText() const;
     // Truncates toward zero and saturates; 0 for a value that is not finite.
     int ToInt() const;
 
@@ -48,6 +50,8 @@ public:
     int Exponent() const;
 
     DecimalNumber Power(int exponent) const;
+    // Rounded to the nearest.
+    DecimalNumber SquareRoot() const;
     DecimalNumber operator-() const { return 0 - *this; }
     DecimalNumber& operator+=(const DecimalNumber& other) { return *this = *this + other; }
     DecimalNumber& operator-=(const DecimalNumber& other) { return *this = *this - other; }

@@ -65,6 +65,7 @@ TEST(DecimalNumber, PrecisionBelongsToAThreadAndAScope) {
         std::jthread other([&] { EXPECT_EQ(digitsKept(), DECIMAL_DIGITS); });
         EXPECT_EQ(digitsKept(), DECIMAL_MAX_DIGITS);
         EXPECT_EQ((third() * 2).ToText(), "0." + std::string(DECIMAL_DIGITS - 1, '6') + "7");
+        EXPECT_EQ(third().ToExactText(), "0." + std::string(DECIMAL_MAX_DIGITS, '3'));
         const DecimalPrecision narrowest(-4);
         EXPECT_EQ(third().ToText(), "0.3");
     }

@@ -10,6 +10,7 @@
 #include "platform/threads.h"
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/message_boxes.h"
+#include "ui/newton/newton_dialog.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/glitch_solving.h"
@@ -132,7 +133,7 @@ const std::vector<MenuRow> MENU = {
     {SPECIAL, IDM_RESET_RATIO, "Reset ratio", ResetRatio},
     {SPECIAL, IDM_SKEW_ANIMATION, "Skew animation"},
     {SPECIAL, IDM_SHOW_GLITCHES, "Show glitches", ToggleShowGlitches, [] { return g_engine.GetShowGlitches(); }},
-    {SPECIAL, IDM_NEWTON_RAPHSON_ZOOMING, "Newton-Raphson zooming\tCtrl+D"},
+    {SPECIAL, IDM_NEWTON_RAPHSON_ZOOMING, "Newton-Raphson zooming\tCtrl+D", ToggleNewtonMode, While(g_newtonDialog)},
 
     {BAR_END, IDM_ABOUT, "?", ShowAbout},
     {NOWHERE, IDM_ADD_REFERENCE_OFF, "", ClearReferenceModes},

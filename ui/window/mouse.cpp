@@ -9,6 +9,7 @@
 
 #include "engine/fractal_engine.h"
 #include "ui/bitmap_transforms.h"
+#include "ui/newton/newton_dialog.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
@@ -214,7 +215,9 @@ void EndRectangle() {
 // ---- The buttons
 
 void OnLeftPress(QPoint point, bool control) {
-    if (g_rotateMode != RotateMode::Off) {
+    if (g_newtonDialog) {
+        PostNewtonStart(point);
+    } else if (g_rotateMode != RotateMode::Off) {
         StartRotation(point);
     } else if (PressPans(control)) {
         StartPan(point);
