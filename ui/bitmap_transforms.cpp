@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "util/parallel_for.h"
+
 namespace {
 
 // The mean of a horizontal, a vertical and a diagonal linear interpolation at a point inside the bitmap.
@@ -43,14 +45,14 @@ void RotateBitmap(const Bitmap& source, Bitmap& destination, int cx, int cy, dou
     const double c = std::cos(angle);
     const double s = std::sin(angle);
 
-    for (int y = 0; y < destination.Height(); ++y) {
+    ParallelFor(destination.Height(), destination.Width(), [&](int y) {
         for (int x = 0; x < destination.Width(); ++x) {
             const double fromX = cx + c * (x - cx) + s * (y - cy);
             const double fromY = cy + c * (y - cy) - s * (x - cx);
             const bool inside = fromX > -1 && fromX < source.Width() && fromY > -1 && fromY < source.Height();
             destination.Set(x, y, inside ? Sample(source, std::max(fromX, 0.0), std::max(fromY, 0.0)) : fill);
         }
-    }
+    });
 }
 
 void DrawShifted(const Bitmap& source, Bitmap& destination, int dx, int dy) {

@@ -10,7 +10,6 @@
 namespace {
 
 constexpr FileFilter PALETTE_FILTER[] = {{"Palette", "*.zvp"}};
-constexpr FileFilter IMAGE_FILTER[] = {{"Image", "*.bmp *.jp*g *.gif"}};
 constexpr FileFilter TEXTURE_FILTER[] = {{"Jpg", "*.jpg"}};
 
 constexpr std::string_view INVALID_FILE = "Invalid file";

@@ -15,6 +15,7 @@ struct FileFilter {
 constexpr FileFilter PARAMETER_FILTER[] = {{"Orvenzo", "*.zvr"}};
 constexpr FileFilter MAP_FILTER[] = {{"Orvenzo", "*.zvb"}};
 constexpr FileFilter JPEG_FILTER[] = {{"Jpeg", "*.jpg"}};
+constexpr FileFilter IMAGE_FILTER[] = {{"Image", "*.bmp *.jp*g *.gif"}};
 
 enum class FileAccess { Open, Save };
 

@@ -6,26 +6,15 @@
 #include "engine/fractal_engine.h"
 #include "ui/bitmap_transforms.h"
 #include "ui/qt_conversions.h"
+#include "ui/window/previews.h"
 #include "util/saturate.h"
 
 ImageArea* g_imageArea = nullptr;
 
 namespace {
 
-QPoint Rescaled(QPoint point, QSize from, QSize to) {
-    if (from.isEmpty()) return {};
-    return {SaturateToInt(std::int64_t{point.x()} * to.width() / from.width()),
-            SaturateToInt(std::int64_t{point.y()} * to.height() / from.height())};
-}
-
 Bitmap ScaledTo(const Bitmap& bitmap, QSize size) {
     return ScaleBitmap(bitmap, size.width(), size.height());
-}
-
-// The engine's bitmap is a copy, so previews may draw on it.
-Bitmap ComposePicture(QSize size) {
-    Bitmap& image = g_engine.GetBitmap();
-    return ScaledTo(image, size);
 }
 
 void DrawInverted(QPainter& painter, const QRect& outline) {
@@ -43,13 +32,18 @@ ImageArea::ImageArea(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageArea::InvalidateImage() {
-    m_pictureStale = true;
-    update();
+    m_previewSource.reset();
+    InvalidatePreview();
 }
 
 void ImageArea::RepaintImage() {
-    m_pictureStale = true;
+    InvalidateImage();
     repaint();
+}
+
+void ImageArea::InvalidatePreview() {
+    m_pictureStale = true;
+    update();
 }
 
 void ImageArea::ShowFrame(Bitmap frame) {
@@ -75,9 +69,17 @@ void ImageArea::Paint() {
 
 const Bitmap& ImageArea::Picture() {
     const QSize pixels = size() * devicePixelRatio();
-    if (m_pictureStale || pixels != QSize(m_picture.Width(), m_picture.Height())) m_picture = ComposePicture(pixels);
+    const bool resized = pixels != QSize(m_picture.Width(), m_picture.Height());
+    if (resized) m_previewSource.reset();
+    if (m_pictureStale || resized) m_picture = ComposePicture(pixels);
     m_pictureStale = false;
     return m_picture;
+}
+
+Bitmap ImageArea::ComposePicture(QSize pixels) {
+    if (!IsPreviewShown()) return ScaledTo(g_engine.GetBitmap(), pixels);
+    if (!m_previewSource) m_previewSource = PreviewSource(pixels);
+    return ScaledTo(FinishPreview(*m_previewSource), pixels);
 }
 
 QSize ImageAreaSize() {
@@ -86,6 +88,12 @@ QSize ImageAreaSize() {
 
 QSize ImageSize() {
     return {g_engine.GetWidth(), g_engine.GetHeight()};
+}
+
+QPoint Rescaled(QPoint point, QSize from, QSize to) {
+    if (from.isEmpty()) return {};
+    return {SaturateToInt(std::int64_t{point.x()} * to.width() / from.width()),
+            SaturateToInt(std::int64_t{point.y()} * to.height() / from.height())};
 }
 
 QPoint ClientToImage(QPoint point) {

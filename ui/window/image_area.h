@@ -13,9 +13,11 @@ class ImageArea : public QWidget {
 public:
     explicit ImageArea(QWidget* parent);
 
-    // The engine's image, or a preview over it, has changed. InvalidateImage paints it soon, RepaintImage at once.
+    // The engine's image has changed. InvalidateImage paints it soon, RepaintImage at once.
     void InvalidateImage();
     void RepaintImage();
+    // The image is the same, but the preview made of it has changed.
+    void InvalidatePreview();
 
     // A frame of an animation or a drag covers the image until it is taken away.
     void ShowFrame(Bitmap frame);
@@ -28,9 +30,11 @@ public:
 
 private:
     const Bitmap& Picture();
+    Bitmap ComposePicture(QSize pixels);
 
     Bitmap m_picture;  // the image at the screen's resolution, kept while only the outline moves
     bool m_pictureStale = true;
+    std::optional<Bitmap> m_previewSource;  // kept while only the preview changes
     std::optional<Bitmap> m_frame;
     std::optional<QRect> m_outline;
 };
@@ -40,6 +44,8 @@ extern ImageArea* g_imageArea;
 QSize ImageAreaSize();
 QSize ImageSize();
 
+// The same place in a picture of another size.
+QPoint Rescaled(QPoint point, QSize from, QSize to);
 // Between client points and image pixels. Either may lie outside.
 QPoint ClientToImage(QPoint point);
 QPoint ImageToClient(QPoint pixel);

@@ -1,9 +1,12 @@
 #include "ui/window/keys.h"
 
+#include "ui/image_match/image_match.h"
 #include "ui/window/clipboard.h"
 #include "ui/window/image_area.h"
+#include "ui/window/main_window.h"
 #include "ui/window/menu.h"
 #include "ui/window/mouse.h"
+#include "ui/window/previews.h"
 #include "ui/window/zooming.h"
 
 namespace {
@@ -20,6 +23,8 @@ bool OnControlKey(Qt::Key key) {
         case Qt::Key_Down: Move(0, 1); return true;
         case Qt::Key_V: ShowLocationText(); return true;
         case Qt::Key_B: RunCommand(IDM_SKEW_ANIMATION); return true;
+        case Qt::Key_X: StoreInflectionPoint(); return true;
+        case Qt::Key_G: ToggleImageMatch(g_mainWindow); return true;
         default: break;
     }
     const Command command = CommandForKey(Qt::ControlModifier | key);

@@ -17,6 +17,7 @@
 #include "ui/window/main_window.h"
 #include "ui/window/messages.h"
 #include "ui/window/mouse.h"
+#include "ui/window/previews.h"
 #include "ui/window/rendering.h"
 #include "ui/window/switches.h"
 #include "ui/window/view_commands.h"
@@ -105,8 +106,8 @@ const std::vector<MenuRow> MENU = {
     {ACTIONS, IDM_CANCEL_RENDERING, "Cancel rendering\tESC", CancelRendering},
     {ACTIONS, IDM_ROTATE, "Rotate\tCtrl+T", ToggleRotateMode, While(g_rotateMode)},
     {ACTIONS, IDM_RESET_ROTATION, "Reset Rotation", ResetRotation},
-    {ACTIONS, IDM_SHOW_INFLECTION, "S&how Inflection\tCtrl+H"},
-    {ACTIONS, IDM_SKEW, "S&kew\tCtrl+K"},
+    {ACTIONS, IDM_SHOW_INFLECTION, "S&how Inflection\tCtrl+H", ToggleShowInflection, While(g_showInflection)},
+    {ACTIONS, IDM_SKEW, "S&kew\tCtrl+K", EditSkew},
     {ACTIONS, IDM_ANIMATE_ZOOM, "Animate zoom", ToggleAnimateZoom, While(g_animateZoom)},
     {ACTIONS, IDM_ARBITRARY_SIZE, "Arbitrary size", ToggleArbitrarySize, While(g_arbitrarySize)},
 

@@ -14,6 +14,7 @@
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/messages.h"
+#include "ui/window/previews.h"
 #include "ui/window/rendering.h"
 #include "ui/window/status_bar.h"
 #include "ui/window/zoom_animation.h"
@@ -281,6 +282,7 @@ void OnMousePress(Qt::MouseButton button, QPoint point, bool control) {
 void OnMouseMove(QPoint point) {
     g_lastPointer = point;
     if (g_rectState == RectState::Dragging) MoveRectangle(point);
+    if (g_showInflection) g_imageArea->InvalidatePreview();
     if (g_panDrag) {
         ShowPan(point);
     } else if (g_rotateMode == RotateMode::Dragging) {

@@ -4,6 +4,7 @@
 
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/message_boxes.h"
+#include "ui/image_match/image_match.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/glitch_solving.h"
@@ -80,6 +81,8 @@ void OnRenderDone(const Message& renderDone) {
     ShowResult();
     ReportFailure();
     if (g_findMinibrot) PostAction(ContinueFindMinibrot);
+    // Half an image has no score.
+    if (g_imageMatch && finished) return ImageMatchStep(g_mainWindow);
 
     if (g_firstRender) {
         AfterFirstRender();
