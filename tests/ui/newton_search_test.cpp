@@ -131,6 +131,7 @@ TEST(MinibrotFinder, FindsWhatMpfrConfirms) {
         {"with a zoom size below 1", {"-1.68", "0.01", "15", 0.5}, 3},
         {"deep", OFF_CENTER, 652},
         {"where the box sees twice the period", AT_CENTER, 323},
+        {"its bulb", {DEEP_RE + "74419086612", DEEP_IM + "39973105944", "1.00000000000E61", 4}, 646},
         {"with step threads", {"-1." + std::string(299, '9') + "7", "1E-301", "1.0E300", 4}, 501},
     };
     for (const auto& c : cases) {

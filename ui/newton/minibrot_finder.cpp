@@ -103,8 +103,8 @@ std::optional<NewtonResult> FindNearestMinibrot(const NewtonRequest& request, co
     const auto nucleus = FindNucleus(request, monitor);
     if (!nucleus) return std::nullopt;
 
-    // The orbit may magnify its rounding errors by more than the view's zoom.
-    const DecimalPrecision precision(std::max(BaseDigits(request), nucleus->magnification + NEWTON_GUARD_DIGITS));
+    // The view's digits won't do: where the orbit passes close to 0 they would leave nothing but noise.
+    const DecimalPrecision precision(nucleus->digits);
     const auto size = EstimateMinibrotSize(nucleus->c, nucleus->period, monitor);
     const auto zoom = size ? ChooseZoom(*size, request) : std::nullopt;
     if (!zoom) return std::nullopt;

@@ -239,7 +239,7 @@ std::optional<Nucleus> NewtonSearch(const DecimalComplex& start, int period, int
         const DecimalPrecision precision(std::max(DigitsToConfirm(step), DecimalPrecision::Current()));
         if (!iteration.Advance(ConfirmingThreshold(step))) return std::nullopt;
     }
-    return Nucleus{iteration.Position(), TruePeriod(step, period), passes, Magnitude(step.derivative)};
+    return Nucleus{iteration.Position(), TruePeriod(step, period), passes, DigitsToConfirm(step)};
 }
 
 std::optional<DecimalComplex> EstimateMinibrotSize(const DecimalComplex& c, int period, const SearchMonitor& monitor) {

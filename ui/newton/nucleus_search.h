@@ -15,9 +15,9 @@ constexpr int ESTIMATE_DIGITS = 40;
 
 struct Nucleus {
     DecimalComplex c;
-    int period = 0;         // the one searched for, or a divisor: their nuclei are roots too
-    int passes = 0;         // before the one that converged
-    int magnification = 0;  // the power of ten by which the orbit magnifies an error in c
+    int period = 0;  // the one searched for, or a divisor: their nuclei are roots too
+    int passes = 0;  // before the one that converged
+    int digits = 0;  // enough to tell the nucleus from the rest of its minibrot
 };
 
 // Steps from the start, at the thread's precision, until the square of a step or of 1 / derivative is below 1 / zoom³.
