@@ -8,23 +8,29 @@ namespace {
 
 using Number = Lanes<floatexp>;
 using Complex = complex<Number>;
-using UnalignedVector = double __attribute__((vector_size(sizeof(Vector)), may_alias, aligned(sizeof(double))));
 
 static_assert(VECTOR_LANES <= SERIES_PADDING);
 
-UnalignedVector& At(double* entry) {
-    return *reinterpret_cast<UnalignedVector*>(entry);
+Vector LoadUnaligned(const double* entry) {
+    Vector v;
+    __builtin_memcpy(&v, entry, sizeof v);
+    return v;
+}
+
+void StoreUnaligned(double* entry, Vector v) {
+    __builtin_memcpy(entry, &v, sizeof v);
 }
 
 Complex LoadFrom(const CoefficientRows& rows, int m) {
-    return {{At(rows.reVal + m), At(rows.reExp + m)}, {At(rows.imVal + m), At(rows.imExp + m)}};
+    return {{LoadUnaligned(rows.reVal + m), LoadUnaligned(rows.reExp + m)},
+            {LoadUnaligned(rows.imVal + m), LoadUnaligned(rows.imExp + m)}};
 }
 
 void StoreFrom(const CoefficientRows& rows, int m, const Complex& value) {
-    At(rows.reVal + m) = value.re.val;
-    At(rows.reExp + m) = value.re.exp;
-    At(rows.imVal + m) = value.im.val;
-    At(rows.imExp + m) = value.im.exp;
+    StoreUnaligned(rows.reVal + m, value.re.val);
+    StoreUnaligned(rows.reExp + m, value.re.exp);
+    StoreUnaligned(rows.imVal + m, value.im.val);
+    StoreUnaligned(rows.imExp + m, value.im.exp);
 }
 
 Complex InAllLanes(const CoefficientRows& rows, int m) {
