@@ -162,6 +162,9 @@ public:
                             const FixedFloat& iStop, int width, int height);
     bool SetRatio(double width, double height);
     static bool IsValidPosition(const std::string& re, const std::string& im, const std::string& zoom);
+    // For corners in plain decimal text.
+    static bool AreValidCorners(const std::string& rStart, const std::string& rStop, const std::string& iStart,
+                                const std::string& iStop);
 
     double GetRatioWidth() const { return m_ratioBase; }
     double GetRatioHeight() const { return m_ratio; }

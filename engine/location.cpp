@@ -88,6 +88,24 @@ bool FractalEngine::IsValidPosition(const std::string& re, const std::string& im
     return holds(re, IsCenter) && holds(im, IsCenter) && holds(zoom, IsZoom);
 }
 
+// In decimal arithmetic, since FixedFloat's precision belongs to the render that a refusal must leave running.
+bool FractalEngine::AreValidCorners(const std::string& rStart, const std::string& rStop, const std::string& iStart,
+                                    const std::string& iStop) {
+    static_assert(DECIMAL_MAX_DIGITS > FRACTION_DIGITS + GUARD_DIGITS);
+    const DecimalPrecision exact(DECIMAL_MAX_DIGITS);
+    const DecimalNumber left(rStart), right(rStop), top(iStart), bottom(iStop);
+    constexpr int MAX_CORNER = MAX_CENTER + MAX_HALF_WIDTH;
+    for (const DecimalNumber* corner : {&left, &right, &top, &bottom}) {
+        if (*corner > MAX_CORNER || *corner < -MAX_CORNER) return false;
+    }
+    const std::string re = ((left + right) * 0.5).ToText();
+    const std::string im = ((top + bottom) * 0.5).ToText();
+    const DecimalNumber height = bottom - top;
+
+    const DecimalPrecision enough(EXTENT_DIGITS);
+    return IsValidPosition(re, im, (4 / height).ToText());
+}
+
 bool FractalEngine::SetPosition(const std::string& re, const std::string& im, const std::string& zoom) {
     if (!IsValidPosition(re, im, zoom)) return false;
     const auto digits = [](const std::string& text) { return Scientific::Parse(text).value_or(Scientific{}); };
@@ -104,16 +122,13 @@ bool FractalEngine::SetPosition(const std::string& re, const std::string& im, co
 bool FractalEngine::SetPositionCorners(const FixedFloat& rStart, const FixedFloat& rStop, const FixedFloat& iStart,
                                        const FixedFloat& iStop, int width, int height) {
     if (width <= 0 || height <= 0) return false;
-    for (const FixedFloat* corner : {&rStart, &rStop, &iStart, &iStop}) {
-        if (std::abs(corner->ToDouble()) > MAX_CENTER + MAX_HALF_WIDTH) return false;
-    }
+    if (!AreValidCorners(rStart.ToText(), rStop.ToText(), iStart.ToText(), iStop.ToText())) return false;
 
     EndRender();
     FixedFloat::SetPrecision(0);
     const FixedFloat re = (rStop + rStart) * 0.5;
     const FixedFloat im = (iStop + iStart) * 0.5;
     const FixedFloat halfHeight = (iStop - iStart) * 0.5;
-    if (!IsValidPosition(re.ToText(), im.ToText(), (2 / ToExtent(halfHeight)).ToText())) return false;
 
     if (width != m_width || height != m_height) {
         m_iterationMap = {};

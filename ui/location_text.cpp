@@ -1,7 +1,6 @@
 #include "ui/location_text.h"
 
-#include <tuple>
-
+#include "engine/fractal_engine.h"
 #include "engine/scientific.h"
 #include "numeric/fixed_float.h"
 #include "ui/dialogs/typed_text.h"
@@ -29,17 +28,12 @@ std::optional<std::string_view> ValueOf(const StringTable& rows, std::string_vie
     return value;
 }
 
-std::optional<Scientific> Corner(const StringTable& rows, std::string_view key) {
+// With the digits that FixedFloat keeps, so that equal corners have equal texts.
+std::optional<std::string> Corner(const StringTable& rows, std::string_view key) {
     const auto corner = Scientific::Parse(ValueOf(rows, key).value_or(""));
     if (!corner || corner->exponent >= INTEGER_DIGITS) return std::nullopt;
-    return corner->exponent < -FRACTION_DIGITS ? Scientific{} : corner;
-}
-
-bool IsBelow(const Scientific& a, const Scientific& b) {
-    const auto sign = [](const Scientific& value) { return value.digits.empty() ? 0 : value.negative ? -1 : 1; };
-    const auto magnitude = [](const Scientific& value) { return std::tie(value.exponent, value.digits); };
-    if (sign(a) != sign(b) || sign(a) == 0) return sign(a) < sign(b);
-    return a.negative ? magnitude(b) < magnitude(a) : magnitude(a) < magnitude(b);
+    if (corner->exponent < -FRACTION_DIGITS) return "0";
+    return corner->CutTo(corner->exponent + 1 + FRACTION_DIGITS).PlainText();
 }
 
 }  // namespace
@@ -61,7 +55,6 @@ std::optional<CornerTexts> ReadLocationText(std::string_view text) {
     if (!rStart || !rStop || !iStart || !iStop) return std::nullopt;
 
     // Of the real range only the middle counts, so its ends may come in either order.
-    const bool hasWidth = IsBelow(*rStart, *rStop) || IsBelow(*rStop, *rStart);
-    if (!hasWidth || !IsBelow(*iStart, *iStop)) return std::nullopt;
-    return CornerTexts{rStart->PlainText(), rStop->PlainText(), iStart->PlainText(), iStop->PlainText()};
+    if (*rStart == *rStop || !FractalEngine::AreValidCorners(*rStart, *rStop, *iStart, *iStop)) return std::nullopt;
+    return CornerTexts{*rStart, *rStop, *iStart, *iStop};
 }

@@ -13,5 +13,6 @@ struct CornerTexts {
 
 bool IsLocationText(std::string_view text);
 
-// Nothing if a corner is missing, given twice or no number within the plane, or if the corners enclose no view.
+// Nothing if a corner is missing, given twice or no number within the plane, or if the corners enclose no view that the
+// engine can hold.
 std::optional<CornerTexts> ReadLocationText(std::string_view text);

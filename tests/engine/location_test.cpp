@@ -63,6 +63,16 @@ TEST(Location, WhatIsNoViewIsRefusedAndChangesNothing) {
     EXPECT_EQ(g_engine.GetInfoText(), start);
 }
 
+TEST(Location, ARefusalLeavesTheRenderRunning) {
+    HeadlessEngine engine;
+    ASSERT_TRUE(engine->SetPosition("0", "0", "100"));
+    engine.Start(64, 36, 100'000'000);
+    EXPECT_FALSE(engine->SetPositionCorners(0, 1, 60'000'000, 60'000'001, 64, 36));
+    EXPECT_FALSE(engine->SetPositionCorners(0, 1, 1, 0, 64, 36));
+    EXPECT_FALSE(engine->SetPosition("0", "0", "0"));
+    EXPECT_TRUE(engine->IsRunning());
+}
+
 TEST(Location, TheRealExtentFollowsTheShape) {
     ASSERT_TRUE(g_engine.SetPositionCorners(0, 2, -1, 3, 200, 100));
     EXPECT_THAT(g_engine.GetInfoText(), HasSubstr("R-Start:-3\nR-Stop:5\nI-Start:-1\nI-Stop:3\n"));

@@ -33,6 +33,11 @@ TEST(LocationText, AcceptsOnlyCornersThatEncloseAView) {
         {Location("1x", "0", "1"), false},
         {Location("1e999999999", "0", "1"), false},
         {Location("1", "0", "1e-999999999"), false},
+        {Location("1", "0", "4e-20000"), true},
+        {Location("1", "0", "3e-20000"), false},
+        {Location("1", "0.5", "0.5" + std::string(15000, '0') + "1"), true},
+        {Location("1", "-30000000", "30000000"), false},
+        {Location("1", "60000000", "60000001"), false},
         {Location("1", "0", "1") + "I-Stop:3\n", false},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadLocationText(c.text).has_value(), c.accepted) << c.text;
