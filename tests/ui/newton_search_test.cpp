@@ -94,6 +94,15 @@ TEST(NewtonSearch, GoesOnUntilTheNucleusIsCertain) {
     EXPECT_FALSE(NewtonSearch(Point("-0.9"), 2, 2, 1000, {NEVER_STOP})) << "too few passes";
 }
 
+TEST(NewtonSearch, SparedDigitsCostNoPasses) {
+    // The first step gains 200 digits, more than anything before it could have foretold.
+    const DecimalPrecision precision(812);
+    const DecimalComplex exact = NewtonSearch(Point("-1.75"), 3, 100, DecimalNumber("1E500"), {NEVER_STOP}).value().c;
+    const auto nucleus = NewtonSearch(exact + Point("1E-200"), 3, 100, DecimalNumber("1E400"), {NEVER_STOP});
+    ASSERT_TRUE(nucleus);
+    EXPECT_EQ(nucleus->passes, 2);
+}
+
 TEST(NewtonSearch, ShortcutsLeadWhereThePassesWould) {
     const DecimalPrecision precision(134);
     const DecimalComplex start = {DecimalNumber(AT_CENTER.re), DecimalNumber(AT_CENTER.im)};

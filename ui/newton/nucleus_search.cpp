@@ -130,17 +130,27 @@ int TruePeriod(const NewtonStep& confirming, int period) {
 
 // ---- Sparing work
 
+// The derivative only scales the step, so it needs no more digits than the step adds to c, of which half are known.
+PassDigits AllDigits(int most) {
+    return {most, std::min(most / 2 + ESTIMATE_DIGITS, most)};
+}
+
 // The digits that the coming pass can get right, given the last two steps. If the last one gained g digits, the coming
-// one gains 2g and leaves an error that is another 4g below. The derivative only scales the step, so it needs no more
-// digits than the step adds to c.
+// one gains 2g and leaves an error that is another 4g below.
 PassDigits DigitsWorthComputing(const DecimalComplex& beforeLast, const DecimalComplex& last, int most) {
     constexpr int SPARE_DIGITS = 80;
-    if (IsZero(last)) return {most, most};
+    if (IsZero(last)) return AllDigits(most);
 
     const std::int64_t places = std::max(-Magnitude(last), 0);
     const std::int64_t gain = IsZero(beforeLast) ? 0 : std::max<std::int64_t>(Magnitude(beforeLast) + places, 0);
     const int orbit = std::min(SaturateToInt(places + 6 * gain + SPARE_DIGITS), most);
     return {orbit, std::min(SaturateToInt(std::max<std::int64_t>(orbit - places, 0) + ESTIMATE_DIGITS), orbit)};
+}
+
+// True when c was better than expected, so that the step is little but the orbit's rounding error.
+bool IsNoise(const NewtonStep& step) {
+    constexpr int LEAST_GOOD_DIGITS = 20;
+    return IsZero(step.delta) || Magnitude(step.delta) < LEAST_GOOD_DIGITS - step.digits;
 }
 
 struct Shortcut {
@@ -194,13 +204,18 @@ private:
 };
 
 bool NewtonIteration::Advance(const DecimalNumber& goal) {
-    const PassDigits digits = DigitsWorthComputing(m_beforeLast, m_last.delta, DecimalPrecision::Current());
+    const int most = DecimalPrecision::Current();
+    const PassDigits digits = DigitsWorthComputing(m_beforeLast, m_last.delta, most);
     const std::string deltaText = m_passes == 0 ? "" : DeltaText(RoughSquaredModulus(m_last.delta), goal);
     TakeShortcut(digits.derivative);
     if (m_passes >= m_passLimit) return false;
 
-    auto step = NewtonPass(m_c, m_period, digits, m_passes++, deltaText, m_monitor);
+    auto step = NewtonPass(m_c, m_period, digits, m_passes, deltaText, m_monitor);
+    if (step && digits.orbit < most && IsNoise(*step)) {
+        step = NewtonPass(m_c, m_period, AllDigits(most), m_passes, deltaText, m_monitor);
+    }
     if (!step) return false;
+    ++m_passes;
     m_c += step->delta;
     m_beforeLast = std::exchange(m_last, std::move(*step)).delta;
     return true;
