@@ -111,6 +111,8 @@ public:
     void SetFractalType(int type);
     int GetPower() const { return m_power; }
     void SetPower(int power);
+    // Type and power, with the settings of view_settings.h.
+    Formula GetFormula() const;
     SmoothMethod GetSmoothMethod() const { return m_smoothMethod; }
     void SetSmoothMethod(SmoothMethod method);
     int GetMaxReferences() const { return m_maxReferences; }
@@ -188,6 +190,8 @@ public:
     void Stop(bool quiet = false);
     void ZoomAt(int x, int y, double factor, int newWidth, int newHeight, bool reuse);
     bool AddReference(int x, int y, bool setMainReference = false, bool noMarking = false);
+    // The extra references so far no longer count toward the limit. A render of a new view sees to this itself.
+    void ForgetReferences() { m_usedReferences.clear(); }
 
     bool IsRunning() const { return m_running; }
     // False for the WM_RENDER_DONE of a render that a later one has followed.

@@ -163,6 +163,9 @@ bool FractalEngine::OpenMapFile(const std::filesystem::path& path, bool pasteOld
 
     EndRender();
     if (pasteOld && scale > 0 && scale < 1) {
+        // The inside is known by the maximum, and each map has its own.
+        const auto old = m_iterationMap.Words();
+        if (map->maxIterations > 0) std::replace(old.begin(), old.end(), m_maxIterations, map->maxIterations);
         PasteShrunk(map->iterations, m_iterationMap, scale);
         PasteShrunk(map->fractions, m_fractionMap, scale);
     }

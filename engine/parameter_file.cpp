@@ -26,7 +26,7 @@ constexpr int COLOR_METHOD_COUNT = static_cast<int>(ColorMethod::Distance) + 1;
 constexpr double STORED_HEIGHT = 360;
 
 double HeightAtWidth640(int width, int height) {
-    return width > 0 ? std::max(std::trunc(640.0 / width * height), 1.0) : STORED_HEIGHT;
+    return width > 0 ? std::max(std::trunc(640.0 * height / width), 1.0) : STORED_HEIGHT;
 }
 
 // Six decimals, unless they would turn a value that must be above 0 into 0.

@@ -76,7 +76,11 @@ void FractalEngine::ZoomAt(int x, int y, double factor, int newWidth, int newHei
     Stop(true);
     if (!(factor > 0 && std::isfinite(factor))) factor = 1;
     TakeRotation();
-    const bool whole = MoveView(ToImagePoint(x, y, m_width, m_height), factor);
+    // The middle pixel of an odd size lies half a pixel off the centre, by which a sequence would drift at every step.
+    const bool outFromCenter = factor < 1 && x == m_width / 2 && y == m_height / 2;
+    const ImagePoint center =
+        outFromCenter ? ImagePoint{m_width / 2.0, m_height / 2.0} : ToImagePoint(x, y, m_width, m_height);
+    const bool whole = MoveView(center, factor);
 
     const bool sameSize = newWidth == m_iterationMap.Width() && newHeight == m_iterationMap.Height();
     const bool reused = reuse && whole && sameSize && factor <= 1 && ResampleMaps(x, y, factor);
@@ -107,7 +111,8 @@ bool FractalEngine::ResampleMaps(int x, int y, double factor) try {
 
 bool FractalEngine::AddReference(int x, int y, bool setMainReference, bool noMarking) {
     if (m_iterationMap.Empty()) return false;
-    if (m_zoomExponent < g_minReferenceExponent && !setMainReference) return false;
+    // A shallow view has but the one reference, which can still supply the pixels that are missing.
+    if (m_zoomExponent < g_minReferenceExponent && !setMainReference && !noMarking) return false;
     EndRender();
     TakeRotation();
     PlaceReference(ToImagePoint(x, y, m_width, m_height));
@@ -186,9 +191,8 @@ void FractalEngine::AllocateImage(int width, int height) {
 
 void FractalEngine::PlanRender() {
     m_maxIterations = std::max(m_maxIterations, 1);
-    const Formula chosen{m_fractalType, m_power, g_factorAR, g_factorAI, g_seedR, g_seedI, g_realWeight, g_imagWeight};
     m_plan = {
-        .formula = chosen,
+        .formula = GetFormula(),
         .maxIterations = m_maxIterations,
         .smoothMethod = m_smoothMethod,
         .bailout = m_bailout,

@@ -29,6 +29,10 @@ void FractalEngine::ChooseDeepThreshold() const {
     }
 }
 
+Formula FractalEngine::GetFormula() const {
+    return {m_fractalType, m_power, g_factorAR, g_factorAI, g_seedR, g_seedI, g_realWeight, g_imagWeight};
+}
+
 void FractalEngine::SetSmoothMethod(SmoothMethod method) {
     if (method != SmoothMethod::HighBailout && method != SmoothMethod::Bailout2) return;
     m_smoothMethod = method;

@@ -14,6 +14,7 @@
 #include "ui/dialogs/controls.h"
 #include "ui/help/tooltips.h"
 #include "ui/qt_conversions.h"
+#include "ui/sequence/sequence_commands.h"
 #include "ui/window/image_area.h"
 #include "ui/window/messages.h"
 #include "util/number_text.h"
@@ -148,7 +149,10 @@ void ColorsDialog::OnShow() {
 
 void ColorsDialog::Cancel() {
     hide();
+    const int frameIterations = g_engine.GetIterations();
     g_engine.RestoreSnapshot(m_snapshot);
+    // Each frame has iterations of its own, which are saved with it.
+    if (IsViewOfSequence()) g_engine.SetIterations(frameIterations);
     g_imageArea->InvalidateImage();
 }
 

@@ -73,6 +73,11 @@ void ShowLongText(QWidget* parent, std::string_view text, std::string_view capti
     dialog.exec();
 }
 
+bool AskOkCancel(QWidget* parent, std::string_view text) {
+    const auto buttons = QMessageBox::Ok | QMessageBox::Cancel;
+    return RunMessageBox(parent, text, "Orvenzo", MessageIcon::None, buttons) == QMessageBox::Ok;
+}
+
 bool AskYesNo(QWidget* parent, std::string_view text, std::string_view caption, MessageIcon icon) {
     return RunMessageBox(parent, text, caption, icon, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }

@@ -18,7 +18,8 @@ void ShowWarning(QWidget* parent, std::string_view text, std::string_view captio
 // For a text of any length that the user may want to copy, such as a location. It starts selected.
 void ShowLongText(QWidget* parent, std::string_view text, std::string_view caption);
 
-// Closing the box answers No to the first and Cancel to the second.
+// Closing the box answers Cancel, or No where there is none.
+bool AskOkCancel(QWidget* parent, std::string_view text);
 bool AskYesNo(QWidget* parent, std::string_view text, std::string_view caption = "Orvenzo",
               MessageIcon icon = MessageIcon::Question);
 Answer AskYesNoCancel(QWidget* parent, std::string_view text, std::string_view caption = "Orvenzo",

@@ -11,6 +11,9 @@
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/newton/newton_dialog.h"
+#include "ui/sequence/sequence_commands.h"
+#include "ui/sequence/skew_animation.h"
+#include "ui/sequence/skew_animation_dialog.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/glitch_solving.h"
@@ -76,11 +79,11 @@ const std::vector<MenuRow> MENU = {
     {FILE_MENU, IDM_SAVE, "&Save\tCtrl+S", SaveLocation},
     {FILE_MENU, IDM_SAVE_AS, "Save &As\tCtrl+A", SaveLocationAs},
     {FILE_MENU, IDM_SAVE_AS_JPEG, "Save as &Jpeg...\tCtrl+J", SaveAsJpeg},
-    {FILE_MENU, IDM_STORE_ZOOM_OUT_IMAGES, "Store Zoom-out images...\tCtrl+Q"},
+    {FILE_MENU, IDM_STORE_ZOOM_OUT_IMAGES, "Store Zoom-out images...\tCtrl+Q", StoreZoomOutImages},
     {FILE_MENU, IDM_SAVE_MAP, "Save &map...", SaveMap},
     Separator(FILE_MENU),
-    {FILE_MENU, IDM_EXAMINE_ZOOM_SEQUENCE, "Examine Zoom sequence"},
-    {FILE_MENU, IDM_RESUME_ZOOM_SEQUENCE, "Resume Zoom sequence"},
+    {FILE_MENU, IDM_EXAMINE_ZOOM_SEQUENCE, "Examine Zoom sequence", ExamineZoomSequence},
+    {FILE_MENU, IDM_RESUME_ZOOM_SEQUENCE, "Resume Zoom sequence", ResumeZoomSequence},
     Separator(FILE_MENU),
     {FILE_MENU, IDM_EXIT, "&Exit", [] { g_mainWindow->close(); }},
 
@@ -132,7 +135,7 @@ const std::vector<MenuRow> MENU = {
     {SPECIAL, IDM_USE_AUTO_ITERATIONS, "Use auto iterations", Flip(g_autoIterations), While(g_autoIterations)},
     {SPECIAL, IDM_SET_RATIO, "Set ratio", ChooseRatio},
     {SPECIAL, IDM_RESET_RATIO, "Reset ratio", ResetRatio},
-    {SPECIAL, IDM_SKEW_ANIMATION, "Skew animation"},
+    {SPECIAL, IDM_SKEW_ANIMATION, "Skew animation", ToggleSkewAnimation, While(g_skewAnimation)},
     {SPECIAL, IDM_SHOW_GLITCHES, "Show glitches", ToggleShowGlitches, [] { return g_engine.GetShowGlitches(); }},
     {SPECIAL, IDM_NEWTON_RAPHSON_ZOOMING, "Newton-Raphson zooming\tCtrl+D", ToggleNewtonMode, While(g_newtonDialog)},
 

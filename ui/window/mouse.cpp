@@ -10,6 +10,8 @@
 #include "engine/fractal_engine.h"
 #include "ui/bitmap_transforms.h"
 #include "ui/newton/newton_dialog.h"
+#include "ui/sequence/examine_dialog.h"
+#include "ui/sequence/recording.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
@@ -59,6 +61,7 @@ void UpdateCursor() {
 }
 
 void TakeImage() {
+    EndSequence();
     StopRendering();
     g_draggedImage = ImageAtAreaSize();
     UpdateCursor();
@@ -77,7 +80,7 @@ Bitmap BlankFrame() {
 // ---- Panning
 
 bool PressPans(bool control) {
-    return !control && g_animateZoom && !g_findMinibrot && !InClickMode();
+    return !control && g_animateZoom && !g_findMinibrot && !InClickMode() && !g_examineDialog;
 }
 
 void StartPan(QPoint point) {
@@ -148,20 +151,25 @@ void StartZoomBox(QPoint point) {
 }
 
 void PlaceReference(QPoint pixel) {
+    if (!BeginFrameChange()) return;
     const bool main = g_setMainReferenceMode;
-    ClearReferenceModes();
+    if (g_examineDialog) {
+        g_examineDialog->activateWindow();
+    } else {
+        ClearReferenceModes();
+    }
     RestartRenderClock();
     if (g_engine.AddReference(pixel.x(), pixel.y(), main)) ArmProgressTimer();
 }
 
 void EraseBox(const QRect& box) {
+    if (!BeginFrameChange()) return;
     const QPoint first = ClientToImage(box.topLeft());
     const QPoint end = ClientToImage(box.topLeft() + QPoint(box.width(), box.height()));
     for (int x = std::max(first.x(), 0); x < std::min(end.x(), g_engine.GetWidth()); ++x) {
         for (int y = std::max(first.y(), 0); y < std::min(end.y(), g_engine.GetHeight()); ++y)
             g_engine.ErasePixel(x, y);
     }
-    g_frameModified = true;
     g_engine.ApplyColors();
     g_imageArea->RepaintImage();
 }

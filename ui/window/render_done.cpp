@@ -5,6 +5,8 @@
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/image_match/image_match.h"
+#include "ui/sequence/examine_dialog.h"
+#include "ui/sequence/recording.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/glitch_solving.h"
@@ -60,6 +62,7 @@ void ReportFailure() {
 }
 
 void OnTimer() {
+    if (g_sequenceFrame != 0) OnSequenceTimer();
     ShowProgressStatus();
     ShowZoomStatus(false);
     if (g_engine.GetProgress().done > 0) g_imageArea->InvalidateImage();
@@ -76,11 +79,16 @@ void ShowResult() {
 void OnRenderDone(const Message& renderDone) {
     const bool finished = renderDone.wParam == 0 && !IsStopPending();
     ShowProgressStatus();
-    if (finished && SolveNextGlitch()) return;
+    if (g_examineDialog) {
+        PostMessageTo(g_examineDialog, renderDone);
+    } else if (finished && SolveNextGlitch()) {
+        return;
+    }
 
     ShowResult();
     ReportFailure();
     if (g_findMinibrot) PostAction(ContinueFindMinibrot);
+    if (g_sequenceFrame != 0 && OnSequenceRenderDone(finished)) return;
     // Half an image has no score.
     if (g_imageMatch && finished) return ImageMatchStep(g_mainWindow);
 

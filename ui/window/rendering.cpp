@@ -3,6 +3,8 @@
 #include <QBasicTimer>
 
 #include "engine/fractal_engine.h"
+#include "ui/sequence/examine_dialog.h"
+#include "ui/sequence/recording.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/glitch_solving.h"
 #include "ui/window/image_area.h"
@@ -42,7 +44,7 @@ void Render() {
 
 void Refresh() {
     ResetInteraction();
-    Render(RefreshedSize());
+    if (!RefreshExaminedFrame()) Render(RefreshedSize());
 }
 
 void ZoomView(QPoint pixel, double factor, bool reuse) {
@@ -51,6 +53,7 @@ void ZoomView(QPoint pixel, double factor, bool reuse) {
 }
 
 void WatchNewRender() {
+    EndSequence();
     RestartRenderClock();
     ArmProgressTimer();
     StartGlitchSeries();
@@ -89,6 +92,8 @@ bool IsStopPending() {
 
 void EndAutomaticZooming() {
     g_findMinibrot = false;
+    EndSequence();
+    StopAutoSolvingFrames();
 }
 
 void ResetInteraction() {

@@ -19,8 +19,8 @@ void Refresh();
 // Centres the view on an image pixel, magnifies it by the factor and renders it at the same size.
 void ZoomView(QPoint pixel, double factor, bool reuse = false);
 
-// The three above do this themselves: restarts the render clock, arms the progress timer and lets automatic glitch
-// solving start afresh.
+// The three above do this themselves: ends the sequence whose render is replaced, restarts the render clock, arms the
+// progress timer and lets automatic glitch solving start afresh.
 void WatchNewRender();
 
 void RestartRenderClock();

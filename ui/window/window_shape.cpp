@@ -8,6 +8,7 @@
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/size_dialog.h"
 #include "ui/screen.h"
+#include "ui/sequence/sequence_commands.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/render_done.h"
@@ -81,7 +82,8 @@ void FitViewToShape() {
 }
 
 void OnResizePause() {
-    if (IsPointerButtonDown()) return;
+    // The frames of a sequence keep their shape; the view is fitted to the window afterwards.
+    if (IsPointerButtonDown() || (g_arbitrarySize && IsViewOfSequence())) return;
     g_resizeTimer->stop();
     if (g_arbitrarySize) {
         FitViewToShape();

@@ -6,6 +6,7 @@
 #include "engine/fractal_engine.h"
 #include "ui/bitmap_transforms.h"
 #include "ui/dialogs/value_dialogs.h"
+#include "ui/sequence/examine_dialog.h"
 #include "ui/window/glitch_solving.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
@@ -76,7 +77,7 @@ void ZoomInAt(QPoint point) {
     const QPoint pixel = ClientToImage(point);
     if (g_animateZoom) StartAnimation(AnimationTo(point, g_zoomSize));
     PreviewZoom(pixel, g_zoomSize);
-    if (g_autoIterations) RaiseIterations(2);
+    if (g_autoIterations && !g_examineDialog) RaiseIterations(2);
     ZoomView(pixel, g_zoomSize, g_zoomSize == 1);
 }
 

@@ -1,0 +1,88 @@
+#include "ui/sequence/resume_point.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ui/sequence/frame_view.h"
+#include "ui/sequence/frame_zooms.h"
+#include "ui/sequence/sequence_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char CANNOT_OPEN[] = "Could not open file";
+
+// Glitch passes change some of the pixels that a frame has taken over from the one before.
+constexpr double MAX_CHANGED_SHARE = 0.1;
+
+std::vector<int> IterationCounts() {
+    std::vector<int> counts;
+    for (int x = 0; x < g_engine.GetWidth(); ++x) {
+        for (int y = 0; y < g_engine.GetHeight(); ++y) {
+            counts.push_back(std::min(g_engine.GetIterationAt(x, y), g_engine.GetIterations()));
+        }
+    }
+    return counts;
+}
+
+// A recovery map doesn't say which frame it is, and with a single frame stored the zoom size is a guess. The right map
+// began with the last frame shrunk into its middle, so pasting that there once more changes next to nothing.
+bool ContinuesFrame(const fs::path& recoveryMap, const FrameFile& frame, int zoomSize) {
+    if (!g_engine.OpenMapFile(frame.path)) return false;
+    const int width = g_engine.GetWidth();
+    const int height = g_engine.GetHeight();
+    if (!g_engine.OpenMapFile(recoveryMap, /*pasteOld=*/true, 1.0 / zoomSize)) return false;
+    if (g_engine.GetWidth() != width || g_engine.GetHeight() != height) return false;
+    const std::vector<int> pasted = IterationCounts();
+
+    if (!g_engine.OpenMapFile(recoveryMap)) return false;
+    const std::vector<int> own = IterationCounts();
+    double changed = 0;
+    for (std::size_t i = 0; i < std::min(own.size(), pasted.size()); ++i) changed += own[i] != pasted[i] ? 1 : 0;
+    return changed <= MAX_CHANGED_SHARE * width * height / zoomSize / zoomSize;
+}
+
+// The map's key colours and IterDiv are those that the sequence was last coloured with. But a map cuts IterDiv to a
+// whole number, and the parameter file has all of it.
+bool PlaceFrameInItsColors(const fs::path& parameterFile, const std::string& zoom) {
+    const std::vector<ColorBGR> keyColors(g_engine.KeyColors().begin(), g_engine.KeyColors().end());
+    const double iterDiv = g_engine.GetIterDiv();
+    if (!PlaceFrame(parameterFile, zoom)) return false;
+    g_engine.ReplaceKeyColors(keyColors);
+    if (std::max(std::trunc(g_engine.GetIterDiv()), 1.0) != iterDiv) g_engine.SetIterDiv(iterDiv);
+    g_engine.ApplyColors();
+    return true;
+}
+
+}  // namespace
+
+std::variant<ResumePoint, std::string> OpenResumePoint(const fs::path& parameterFile) {
+    const std::string deepestZoom = g_engine.GetZoomText();
+    const fs::path recoveryMap = RecoveryMapPath(parameterFile.parent_path());
+    const std::vector<FrameFile> frames = ListFrames(parameterFile.parent_path());
+    if (frames.empty()) {
+        if (!FileExists(recoveryMap)) return "Could not browse zvb files";
+        if (!g_engine.OpenMapFile(recoveryMap) || !PlaceFrameInItsColors(parameterFile, deepestZoom))
+            return CANNOT_OPEN;
+        return ResumePoint{.fromRecoveryMap = true};
+    }
+
+    const FrameFile& last = frames.front();
+    const auto zoomSize = WholeZoomSize(frames, deepestZoom);
+    if (!zoomSize) return std::string(UNKNOWN_ZOOMS) + " The sequence cannot be resumed.";
+    if (last.EndsSequence()) return "The zoom sequence is already complete.";
+
+    const bool recovers = ContinuesFrame(recoveryMap, last, *zoomSize);
+    if (!recovers && !g_engine.OpenMapFile(last.path)) return CANNOT_OPEN;
+    const int steps = last.number - frames.back().number + (recovers ? 1 : 0);
+    if (!PlaceFrameInItsColors(parameterFile, FrameZoom(deepestZoom, *zoomSize, steps))) return CANNOT_OPEN;
+    return ResumePoint{last.number + 1, *zoomSize, recovers};
+}
+
+void RemoveStrayJpegs(const fs::path& folder, int frameNumber) {
+    for (const FrameFile& picture : ListFrames(folder, ".jpg")) {
+        if (std::error_code ignored; picture.number == frameNumber) fs::remove(picture.path, ignored);
+    }
+}
