@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <span>
 #include <vector>
@@ -104,6 +105,30 @@ private:
     mutable std::vector<complex<Real>> m_powers;
 };
 
+// Once a pixel has parted from the reference, the terms of the binomial sum reach 3^p times their total. Above this
+// power that leaves too few digits, and from about 34 on none.
+constexpr int HIGHEST_BINOMIAL_POWER = 16;
+
+// The step of a higher power, by squaring and multiplying along the bits of p. With w = Z + z and d(k) = w^k − Z^k,
+//     d(2k) = d(k)·(2·Z^k + d(k))     d(k + 1) = d(k)·w + Z^k·z
+template <class Real>
+struct HighMandelbrotStep {
+    unsigned power;
+
+    Delta<Real> operator()(const StepInput<Real>& in) const {
+        const complex<Real> Z{in.X, in.Y}, z{in.x, in.y}, w = Z + z;
+        complex<Real> Zk = Z, d = z;
+        for (unsigned bit = std::bit_floor(power) / 2; bit != 0; bit /= 2) {
+            d = d * (2 * Zk + d);
+            Zk = Zk * Zk;
+            if ((power & bit) == 0) continue;
+            d = d * w + Zk * z;
+            Zk = Zk * Z;
+        }
+        return {d.re + in.a, d.im + in.b};
+    }
+};
+
 // The decade-scaled step of power 2 or 3, which takes doubles beyond their range: the delta and dc, in and out, are
 // their true values divided by `scale`.
 template <class Real, int POWER>
@@ -118,6 +143,10 @@ struct ScaledMandelbrotStep {
 // Calls visitor(step) with the step of the power. `binomial` is read above power 10 only.
 template <class Real, class Visitor>
 void WithMandelbrotStep(int power, std::span<const double> binomial, Visitor&& visitor) {
+    if (power > HIGHEST_BINOMIAL_POWER) {
+        visitor(HighMandelbrotStep<Real>{static_cast<unsigned>(power)});
+        return;
+    }
     if (power > 10) {
         visitor(GeneralMandelbrotStep<Real>(binomial.first(power - 1)));
         return;

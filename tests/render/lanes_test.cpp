@@ -54,7 +54,7 @@ std::size_t DistinctCounts(const std::vector<PixelEnd>& ends) {
 }
 
 std::vector<Formula> EveryStep() {
-    std::vector<Formula> formulas;
+    std::vector<Formula> formulas = {{.power = 21}};
     for (int type = 0; type < FRACTAL_TYPE_COUNT; ++type) {
         const int highest = type == TYPE_MANDELBROT ? 12 : FractalTypeTable[type].degree == DEGREE_BY_POWER ? 6 : 2;
         for (int power = 2; power <= highest; ++power) {
