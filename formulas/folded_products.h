@@ -54,7 +54,8 @@ struct FoldedProduct {
 
     // w²·(|Re w²| + i·|Im w²|)
     Delta<Real> FoldedSquare() const {
-        const Folded re(X2 - Y2, 2 * X * x + x2 - 2 * Y * y - y2, X2 + 2 * X * x + x2 - Y2 - 2 * Y * y - y2);
+        const Folded re(ExactDifference(X2, Y2), 2 * X * x + x2 - 2 * Y * y - y2,
+                        X2 + 2 * X * x + x2 - Y2 - 2 * Y * y - y2);
         const Folded im(2 * X * Y, 2 * (X * y + x * Y + x * y), 2 * (X * Y + X * y + x * Y + x * y));
         const Real pixelRe = re.ref + 2 * X * x + x2 - 2 * Y * y - y2;
         return {re.ref * re.dAbs + re.d * re.abs - im.ref * im.dAbs - im.d * im.abs + a,

@@ -40,7 +40,7 @@ struct Quadratic {
     // u² − v²
     Real dRe() const { return 2 * X * x + x2 - 2 * Y * y - y2; }
     Real dReMandelbar() const { return 2 * X * x + x2 - y2 - 2 * Y * y; }
-    Real dAbsRe() const { return diffabs(X2 - Y2, dRe()); }
+    Real dAbsRe() const { return diffabs(ExactDifference(X2, Y2), dRe()); }
 
     // u·v
     Real dUV() const { return X * y + x * Y + x * y; }

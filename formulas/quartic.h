@@ -84,7 +84,7 @@ struct Quartic {
                12 * x * Y * y2 + 4 * x2 * x * y - 4 * x * y2 * y;
     }
     Real dAbsIm() const {
-        return diffabs(4 * X2 * X * Y - 4 * X * Y2 * Y,
+        return diffabs(ExactDifference(4 * X2 * X * Y, 4 * X * Y2 * Y),
                        -4 * x * Y2 * Y - 12 * y * X * Y2 - 12 * x * y * Y2 + 12 * x * X2 * Y - 12 * y2 * X * Y +
                            12 * x2 * X * Y - 12 * x * y2 * Y + 4 * x2 * x * Y + 4 * y * X2 * X + 12 * x * y * X2 -
                            4 * y2 * y * X + 12 * x2 * y * X - 4 * x * y2 * y + 4 * x2 * x * y);
@@ -110,19 +110,19 @@ struct Quartic {
     }
     Real dImOfAbsE() const {
         const Real dE = 2 * x * X - 2 * y * Y - y2 + x2, pixelE = -Y2 - 2 * y * Y + X2 + 2 * x * X - y2 + x2;
-        return 4 * (X * Y * diffabs(X2 - Y2, dE) + (X * y + x * Y + x * y) * Abs(pixelE));
+        return 4 * (X * Y * diffabs(ExactDifference(X2, Y2), dE) + (X * y + x * Y + x * y) * Abs(pixelE));
     }
     Real dImOfAbsUE() const {
         const auto plusRest = [&](const Real& sum) { return sum + 3 * x * X2 - y2 * X + 3 * x2 * X - x * y2 + x2 * x; };
         const Real dUE = plusRest(-x * Y2 - 2 * y * X * Y - 2 * x * y * Y);
         const Real pixelUE = plusRest(-X * Y2 - x * Y2 - 2 * y * X * Y - 2 * x * y * Y + X2 * X);
-        return 4 * (Y * diffabs(X2 * X - X * Y2, dUE) + y * Abs(pixelUE));
+        return 4 * (Y * diffabs(ExactDifference(X2 * X, X * Y2), dUE) + y * Abs(pixelUE));
     }
     Real dImOfAbsVE() const {
         const auto plusRest = [&](const Real& sum) {
             return sum + 2 * x * X * Y - 3 * y2 * Y + x2 * Y + y * X2 + 2 * x * y * X - y2 * y + x2 * y;
         };
         const Real dVE = plusRest(-3 * y * Y2), pixelVE = plusRest(-Y2 * Y - 3 * y * Y2 + X2 * Y);
-        return 4 * (x * Abs(pixelVE) + X * diffabs(X2 * Y - Y2 * Y, dVE));
+        return 4 * (x * Abs(pixelVE) + X * diffabs(ExactDifference(X2 * Y, Y2 * Y), dVE));
     }
 };

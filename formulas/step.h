@@ -10,7 +10,7 @@
 //
 // A step is a template over its number type, so that one text serves double, floatexp, their vector lanes and the
 // 80-bit type. It may use +, − and ·, constants (which convert to the number type implicitly), Abs(v) and
-// diffabs(c, d), and never branches.
+// diffabs(c, d), and never branches. A folded expression that is 0 where |X| = |Y| is formed with ExactDifference.
 //
 // In the steps' comments a formula is the pair (real part, imaginary part) of f at w = u + i·v, and dE is the change of
 // an expression E between the reference and the pixel. Three rules give every step:
@@ -40,6 +40,11 @@ inline constexpr bool IS_FLOATEXP = std::same_as<Real, floatexp>;
 template <std::floating_point Real>
 Real Abs(Real value) {
     return std::abs(value);
+}
+
+template <std::floating_point Real>
+Real ExactDifference(Real a, Real b) {
+    return a - b;
 }
 
 // |c + d| − |c| without cancellation.

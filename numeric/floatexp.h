@@ -95,6 +95,15 @@ constexpr floatexp Abs(floatexp value) {
     return value.abs();
 }
 
+// Far below every power of the deepest view's deltas.
+constexpr floatexp FLOATEXP_NEGLIGIBLE(1, -(std::int64_t{1} << 30));
+
+// a − b where the sign of a tiny result matters. What equal operands leave in a plain difference is small only beside
+// themselves, and outweighs the deltas of a deep view.
+constexpr floatexp ExactDifference(floatexp a, floatexp b) {
+    return a == b ? FLOATEXP_NEGLIGIBLE : a - b;
+}
+
 // |c + d| − |c| without cancellation. The signs are those of the mantissas: deep in a zoom, values far below the zero
 // value are ordinary numbers.
 constexpr floatexp diffabs(floatexp c, floatexp d) {

@@ -32,6 +32,7 @@ struct Lanes<double> {
     friend Lanes operator-(Lanes a, Lanes b) { return Lanes(a.val - b.val); }
     friend Lanes operator*(Lanes a, Lanes b) { return Lanes(a.val * b.val); }
     friend Lanes Abs(Lanes a) { return Lanes(Magnitude(a.val)); }
+    friend Lanes ExactDifference(Lanes a, Lanes b) { return a - b; }
 
     friend Lanes diffabs(Lanes c, Lanes d) {
         const Vector size = Magnitude(c.val);
@@ -81,13 +82,14 @@ struct Lanes<floatexp> {
         return FromSum(a.AlignedTo(base) - b.AlignedTo(base), base);
     }
 
+    friend Lanes ExactDifference(Lanes a, Lanes b) { return Where(Unlikeness(a, b) == 0, FLOATEXP_NEGLIGIBLE, a - b); }
+
     friend Lanes diffabs(Lanes c, Lanes d) {
         const Lanes size = Abs(c);
         const Lanes inward = Where(c.val > 0, -d, d);
         const Vector base = Max(c.exp, d.exp);
         const Lanes change = Where(inward.AlignedTo(base) > size.AlignedTo(base), inward - size * 2, -inward);
-        const Vector offZero = Magnitude(c.val - FLOATEXP_ZERO.val) + Magnitude(c.exp - double{FLOATEXP_ZERO.exp});
-        return Where(offZero == 0, Abs(d), change);
+        return Where(Unlikeness(c, FLOATEXP_ZERO) == 0, Abs(d), change);
     }
 
 private:
@@ -99,6 +101,9 @@ private:
     static Lanes FromSum(Vector sum, Vector base) {
         return {Mantissa(sum), base + Max(Exponent(sum), Broadcast(-floatexp::BIAS))};
     }
+
+    // 0 in the lanes that are equal.
+    static Vector Unlikeness(Lanes a, Lanes b) { return Magnitude(a.val - b.val) + Magnitude(a.exp - b.exp); }
 
     static Lanes Where(auto condition, Lanes then, Lanes otherwise) {
         return {condition ? then.val : otherwise.val, condition ? then.exp : otherwise.exp};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,10 @@ Delta<Real> Step(const Formula& formula, const StepInput<Real>& in) {
 template <class Real>
 Delta<Real> StepInLanes(VectorWidth width, const Formula& formula, const StepInput<Real>& in) {
     const double threshold = 0;
+    const std::vector<double> binomial = BinomialRow(formula.power);
     PixelLoop<Real> loop;
     loop.formula = formula;
+    loop.binomial = binomial;
     loop.refRe = &in.X;
     loop.refIm = &in.Y;
     loop.glitchThreshold = &threshold;
@@ -78,13 +81,15 @@ floatexp ToFloatExp(const FixedFloat& value) {
 // A reference value and a pixel `depth` decades away from it, in numbers precise enough to subtract their next values.
 class DeepPixel {
 public:
-    enum Place { Anywhere, AcrossRealAxis, AcrossImaginaryAxis, OnRealAxis };
+    enum Place { Anywhere, AcrossRealAxis, AcrossImaginaryAxis, OnRealAxis, OnDiagonal, OnOtherDiagonal };
 
     DeepPixel(int depth, Place place) : m_depth(depth) {
         FixedFloat::SetPrecision(depth + 50);
         m_Z = {place == AcrossImaginaryAxis ? Tiny("-0.11") : FixedFloat("-0.83"), FixedFloat("0.59")};
         if (place == AcrossRealAxis) m_Z.im = Tiny("0.13");
         if (place == OnRealAxis) m_Z.im = m_Z.im * 0;  // a zero of full length, as an orbit has it
+        if (place == OnDiagonal) m_Z = {FixedFloat("-0.61"), FixedFloat("-0.61")};
+        if (place == OnOtherDiagonal) m_Z = {FixedFloat("0.61"), FixedFloat("-0.61")};
         m_z = {Tiny("0.37"), Tiny("-0.29")};
         m_dc = {Tiny("0.07"), Tiny("0.05")};
     }
@@ -122,7 +127,9 @@ private:
 };
 
 std::vector<Formula> EveryFormula() {
-    std::vector<Formula> formulas = {{.power = 40},
+    std::vector<Formula> formulas = {{.power = 16},
+                                     {.power = 23},
+                                     {.power = 40},
                                      {.type = 1, .power = 6},
                                      {.type = 4, .power = 12},
                                      {.type = -1},
@@ -135,17 +142,31 @@ std::vector<Formula> EveryFormula() {
 // At depth 0 every term of a step counts; further down, any cancellation or a wrong sign of a tiny value does.
 TEST(Steps, AreTheChangeOfTheReferenceFormulaAtEveryDepth) {
     for (const int depth : {0, 250, 400}) {
-        for (const auto place :
-             {DeepPixel::Anywhere, DeepPixel::AcrossRealAxis, DeepPixel::AcrossImaginaryAxis, DeepPixel::OnRealAxis}) {
+        for (const auto place : {DeepPixel::Anywhere, DeepPixel::AcrossRealAxis, DeepPixel::AcrossImaginaryAxis,
+                                 DeepPixel::OnRealAxis, DeepPixel::OnDiagonal, DeepPixel::OnOtherDiagonal}) {
             SCOPED_TRACE(testing::Message() << "depth " << depth << ", place " << place);
             const DeepPixel pixel(depth, place);
             for (const Formula& formula : EveryFormula()) {
                 pixel.ExpectNext(formula, Step(formula, pixel.Input()));
+                for (const VectorWidth width : SupportedVectorWidths()) {
+                    pixel.ExpectNext(formula, StepInLanes(width, formula, pixel.Input()));
+                }
                 if (depth > 300) continue;
                 const Delta<double> next = Step(formula, pixel.DoubleInput());
                 pixel.ExpectNext(formula, {next.x, next.y});
             }
         }
+    }
+}
+
+// Z and z are both large and Z + z is not, as for any pixel that has parted from the reference.
+TEST(Steps, KeepTheirDigitsAtHighPowers) {
+    const std::complex<long double> Z(0.6, 0.8), w(-0.8, -0.6);
+    for (const int power : {16, 17, 40, 70, 1000}) {
+        const std::complex<long double> expected = std::pow(w, power) - std::pow(Z, power);
+        const Delta<double> next = Step<double>({.power = power}, {0.6, 0.8, -1.4, -1.4, 0, 0});
+        EXPECT_NEAR(next.x, static_cast<double>(expected.real()), 1e-7) << power;
+        EXPECT_NEAR(next.y, static_cast<double>(expected.imag()), 1e-7) << power;
     }
 }
 
