@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <new>
 #include <shared_mutex>
 #include <utility>
 
@@ -247,8 +248,12 @@ void FractalEngine::PublishPixel(const Coloring& coloring, PixelValue value, int
     m_iterationMap.Set(x, y, value.iteration);
 }
 
-void WorkerEntryDouble(RenderTask* task) {
+void WorkerEntryDouble(RenderTask* task) try {
     task->engine->MandelCalcDouble(task->firstColumn, task->endColumn);
+} catch (const std::bad_alloc&) {
+    throw;  // has a text of its own, which tells the user what to change
+} catch (...) {
+    task->engine->FailRender("Krash - 1");
 }
 
 void WorkerEntryLD(RenderTask* task) {

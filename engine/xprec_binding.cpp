@@ -63,7 +63,7 @@ XprecBinding::XprecBinding(const std::filesystem::path& file) {
     status = Bind(Library::Load(file), *this);
 }
 
-[[gnu::init_priority(1000)]] const XprecBinding g_xprecBinding;
+[[gnu::init_priority(1000)]] XprecBinding g_xprecBinding;
 XprecStatus g_xprecStatus = g_xprecBinding.status;
 
 LDArray AllocateSlots(int count) {

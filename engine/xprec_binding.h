@@ -57,7 +57,7 @@ struct XprecBinding {
 };
 
 // Bound before any other static object is constructed.
-extern const XprecBinding g_xprecBinding;
+extern XprecBinding g_xprecBinding;
 extern XprecStatus g_xprecStatus;
 
 struct ReleaseSlots {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <stdexcept>
+#include <tuple>
 
 #include "engine/smooth_fraction.h"
 #include "render/pixel_loop.h"
@@ -129,6 +131,55 @@ TEST_P(PixelWorker, OnlyFloatExpCountsType51OneLess) {
     engine->SetSmoothMethod(SmoothMethod::Bailout2);
     Render("1.5", "0", "100", 50);  // 1.5, then 6.5625
     EXPECT_EQ(Iteration(WIDTH / 2, HEIGHT / 2), GetParam() == ReferenceStorage::FloatExp ? 1 : 2);
+}
+
+TEST_P(PixelWorker, WeightsDecideWhenAPixelHasEscaped) {
+    const std::pair<double, double> weights[] = {{0, 1}, {1, 0}, {3, 2}};
+    engine->SetSmoothMethod(SmoothMethod::Bailout2);
+    for (const auto& weight : weights) {
+        std::tie(g_realWeight, g_imagWeight) = weight;
+        Render("0", "1", "1e9", 500);
+        const int wrong = CountPixels([&](int x, int y) {
+            if (!IsNeverGuessed(x, y) || Fraction(x, y) == GLITCH_MARK) return false;
+            const std::complex<long double> offset(x - WIDTH / 2.0, y - HEIGHT / 2.0);
+            const auto c = std::complex<long double>(0, 1) + offset * (4e-9L / HEIGHT);
+            std::complex<long double> z;
+            int n = 0;
+            for (; n < 500 && g_realWeight * z.real() * z.real() + g_imagWeight * z.imag() * z.imag() <= 4; ++n) {
+                z = z * z + c;
+            }
+            return Iteration(x, y) != n;
+        });
+        EXPECT_EQ(wrong, 0) << weight.first << " : " << weight.second;
+        EXPECT_LT(CountPixels([&](int x, int y) { return Fraction(x, y) == GLITCH_MARK; }), WIDTH);
+    }
+}
+
+// The library's loop gives way at the first pixel of the fine pass, which leaves the coarse passes on show.
+TEST_F(PixelWorker, ATaskThatThrowsFailsTheRenderAndLeavesTheBlocksPainted) {
+    static std::atomic<int> calls = 0;
+    static PerturbationFn* const libraryLoop = g_xprecBinding.Perturbation4;
+    g_xprecBinding.Perturbation4 = [](auto... arguments) {
+        if (++calls > WIDTH * HEIGHT / 4) throw std::runtime_error("out of order");
+        return libraryLoop(arguments...);
+    };
+    ASSERT_TRUE(engine->SetPosition("0", "1", "1e700"));
+    EXPECT_FALSE(engine.Render(WIDTH, HEIGHT, 3000));
+    EXPECT_EQ(engine->TakeRenderFailure(), "The render has failed: out of order");
+    EXPECT_GT(CountPixels([&](int x, int y) { return Iteration(x, y) == PIXEL_NOT_COMPUTED; }), WIDTH * HEIGHT / 4);
+
+    const Bitmap& picture = engine->GetBitmap();
+    const int mispainted = CountPixels([&](int x, int y) {
+        if (Iteration(x, y) != PIXEL_NOT_COMPUTED) return false;
+        if (x == WIDTH - 1 || y == HEIGHT - 1) return picture.Get(x, y) != ColorBGR();
+        // Either of its two blocks may have been painted last.
+        const auto shows = [&](int size) { return picture.Get(x, y) == picture.Get(x - x % size, y - y % size); };
+        return !shows(2) && !shows(8);
+    });
+    EXPECT_EQ(mispainted, 0);
+
+    g_xprecBinding.Perturbation4 = libraryLoop;
+    EXPECT_TRUE(engine.Render(WIDTH, HEIGHT, 3000));
 }
 
 TEST(SmoothValue, FollowsTheMethodAndStaysAValidEntry) {
