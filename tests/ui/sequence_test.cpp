@@ -17,6 +17,7 @@
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/mouse.h"
+#include "ui/window/render_done.h"
 #include "ui/window/rendering.h"
 #include "ui/window/zooming.h"
 
@@ -253,6 +254,20 @@ TEST_F(Sequence, IsResumedFromWhateverAKillHasLeft) {
         const bool keptWork = StoredMap(resumed[stored].path).Iteration(0) == MARK;
         EXPECT_EQ(keptWork, recovery == PARTLY_RENDERED || recovery == FINISHED);
     }
+}
+
+TEST_F(Sequence, ALongFrameIsSavedAsFarAsItIsComputed) {
+    // Its reference orbit alone would take minutes.
+    g_engine.SetPosition("-0.1", "0.1", "1E5000");
+    g_engine.SetIterations(10'000'000);
+    StartStoring(2, false);
+    EXPECT_TRUE(fs::remove(m_frames / "recovery.zvb")) << "saved at the start";
+
+    for (int tick = 0; tick < 61; ++tick) OnTimerOrRenderDone(std::nullopt);
+    PressKey(Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(fs::exists(m_frames / "recovery.zvb"));
+    EXPECT_THAT(NamesIn(m_frames), IsEmpty());
 }
 
 TEST_F(Sequence, StopsAtAFrameThatCannotBeSavedAndIsResumedThere) {

@@ -1,0 +1,44 @@
+# Sourced by the tests of the built program, whose arguments are PROGRAM and LIBRARY. Gives them a folder $work, an X
+# server with a window manager, and the means to wait for what the program does.
+
+work=$(mktemp -d)
+finish() {
+    kill $(jobs -p) 2>/dev/null || true
+    wait
+    rm -rf "$work"
+}
+trap finish EXIT
+
+# A copy, because the recovery file lies beside the program.
+cp "$1" "$2" "$work"
+export XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work XDG_STATE_HOME=$work XDG_RUNTIME_DIR=$work
+unset QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_SCALE_FACTOR
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus
+
+# await WHAT COMMAND...: repeats the command until it succeeds.
+await() {
+    local deadline=$((SECONDS + 90))
+    until "${@:2}" >/dev/null 2>&1; do
+        if ((SECONDS > deadline)); then
+            echo "Waited in vain for $1" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+}
+
+find_window() { xdotool search --onlyvisible --name "^$1\$"; }
+has_focus() { [[ $(xdotool getwindowfocus getwindowname) == "$1" ]]; }
+focus() { xdotool windowactivate "$(find_window "$1")" && has_focus "$1"; }
+
+start_program() {
+    "$work/zuvrak" &
+    program=$!
+}
+
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+await "the X server" grep '[0-9]' "$work/display"
+DISPLAY=:$(<"$work/display")
+export DISPLAY
+openbox --sm-disable --startup "touch $work/managed" >/dev/null 2>&1 &
+await "the window manager" test -f "$work/managed"
