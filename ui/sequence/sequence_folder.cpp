@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "util/number_text.h"
@@ -59,11 +60,10 @@ std::vector<FrameFile> ListFrames(const fs::path& folder, std::string_view exten
 }
 
 int FirstFreeFrameNumber(const fs::path& folder) {
-    const std::vector<FrameFile> frames = ListFrames(folder);
+    std::set<int> taken;
+    for (const FrameFile& frame : ListFrames(folder)) taken.insert(frame.number);
     int number = 1;
-    for (auto frame = frames.rbegin(); frame != frames.rend(); ++frame) {
-        if (frame->number == number) ++number;
-    }
+    while (taken.contains(number)) ++number;
     return number;
 }
 
