@@ -316,6 +316,7 @@ private:
     // Without a point, at the centre of the view.
     void PlaceReference(const std::optional<ImagePoint>& point);
     bool CanReuseOrbit(ReferenceStorage storage) const;
+    void TakeSeedOutOfOrbit();
     void ProvideOrbit(ReferenceStorage storage);
     void ReleaseOrbit();
     void ReleaseDeltas();
@@ -450,6 +451,9 @@ private:
     std::vector<floatexp> m_dxFloatExp, m_dyFloatExp;
     int m_deltaScaleExp = 0;
     double m_deltaScale = 1;
+
+    std::optional<complex<floatexp>>
+        m_seedDelta;  // added to every pixel's first delta if the orbit leaves out the seed
 
     // The series approximation
     std::atomic<int> m_approxTerms = 10;

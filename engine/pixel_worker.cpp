@@ -86,6 +86,7 @@ private:
             if (const auto lock = LockIfMirrored(pos); Recolor(pos) || Guess(pos)) continue;
             m_positions.push_back(pos);
             m_deltas.push_back(storage.TrueOffset(pos));
+            if (m_engine.m_seedDelta) m_deltas.back() += *m_engine.m_seedDelta;
         }
         if (m_engine.m_approxSkip > 0) ApplySeries(m_engine.m_approxRe, m_engine.m_approxIm, m_deltas);
         for (std::size_t i = 0; i < m_positions.size(); ++i) storage.Add(m_positions[i], m_deltas[i]);

@@ -2,6 +2,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/threads.h"
+#include "reference/reference_point.h"
 #include "util/worker_pool.h"
 
 namespace {
@@ -42,6 +43,7 @@ void FractalEngine::RenderJob() {
     m_approxSkip = 0;
     ReleaseDeltas();
 
+    TakeSeedOutOfOrbit();
     ProvideOrbit(storage);
     switch (storage) {
         case ReferenceStorage::Double: return RenderDouble();
@@ -95,6 +97,19 @@ bool FractalEngine::CanReuseOrbit(ReferenceStorage storage) const {
                Abs(ToFloatExp(distance)) < reach;
     };
     return same && longEnough && preciseEnough && near(m_centerRe, m_referenceRe) && near(m_centerIm, m_referenceIm);
+}
+
+// A shallow view has only the reference point 0, whose orbit from a seed may escape and leave the whole set glitched.
+// From 0 it never does, so there the seed's first step goes into the pixels' deltas instead.
+void FractalEngine::TakeSeedOutOfOrbit() {
+    Formula& formula = m_plan.formula;
+    m_seedDelta.reset();
+    if (m_zoomExponent >= g_minReferenceExponent || (formula.seedR == 0 && formula.seedI == 0)) return;
+
+    ReferencePoint origin(formula, {}, m_stop);
+    origin.Advance();
+    m_seedDelta = origin.Value();
+    formula.seedR = formula.seedI = 0;
 }
 
 void FractalEngine::ProvideOrbit(ReferenceStorage storage) {

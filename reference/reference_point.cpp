@@ -56,6 +56,10 @@ void ReferencePoint::Advance() {
     }
 }
 
+complex<floatexp> ReferencePoint::Value() const {
+    return m_large ? *m_large : ToFloatExp(m_z);
+}
+
 bool ReferencePoint::NextStepFits() const {
     const double x = m_z.re.ToDouble(), y = m_z.im.ToDouble();
     return x * x + y * y <= m_fittingSquare;

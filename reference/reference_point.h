@@ -24,6 +24,7 @@ public:
 
     // visitor(Z), with Z as a complex<FixedFloat> or a complex<floatexp>.
     auto Visit(auto&& visitor) const { return m_large ? visitor(*m_large) : visitor(m_z); }
+    complex<floatexp> Value() const;
 
 private:
     bool NextStepFits() const;

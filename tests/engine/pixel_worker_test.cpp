@@ -133,6 +133,23 @@ TEST_P(PixelWorker, OnlyFloatExpCountsType51OneLess) {
     EXPECT_EQ(Iteration(WIDTH / 2, HEIGHT / 2), GetParam() == ReferenceStorage::FloatExp ? 1 : 2);
 }
 
+// From this seed the orbit of the point 0, a shallow view's only reference, escapes at once.
+TEST_P(PixelWorker, AShallowViewShowsTheSetOfItsSeed) {
+    g_seedR = 1.25;
+    g_seedI = 0.125;
+    engine->SetSmoothMethod(SmoothMethod::Bailout2);
+    Render("-1.3", "-0.2", "4", 30);
+    const int wrong = CountPixels([&](int x, int y) {
+        const std::complex<double> c(-1.3 + (x - WIDTH / 2.0) / HEIGHT, -0.2 + (y - HEIGHT / 2.0) / HEIGHT);
+        std::complex<double> z(g_seedR, g_seedI);
+        int n = 0;
+        for (; n < 30 && std::norm(z) <= 4; ++n) z = z * z + c;
+        return IsNeverGuessed(x, y) && Iteration(x, y) != n;
+    });
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(CountPixels([&](int x, int y) { return Iteration(x, y) == 30; }), 0);
+}
+
 TEST_P(PixelWorker, WeightsDecideWhenAPixelHasEscaped) {
     const std::pair<double, double> weights[] = {{0, 1}, {1, 0}, {3, 2}};
     engine->SetSmoothMethod(SmoothMethod::Bailout2);
