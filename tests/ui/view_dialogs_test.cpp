@@ -119,8 +119,9 @@ TEST_F(IterationsDialog, ThePowerListFollowsTheType) {
             int powerBefore, type;
             const char* power;
             bool enabled;
-        } cases[] = {{5, 4, "5", true},  {9, 1, "2", true},   {2, 5, "2", false}, {3, 6, "4", false},
-                     {6, 9, "2", false}, {7, 10, "3", false}, {3, 41, "2", false}};
+        } cases[] = {{5, 4, "5", true},   {6, 4, "2", true},   {9, 1, "2", true},
+                     {2, 5, "2", false},  {3, 6, "2", false},  {4, 9, "2", false},
+                     {7, 10, "3", false}, {2, 40, "6", false}, {3, 41, "2", false}};
         for (const auto& c : cases) {
             Select(dialog, TYPE, 0);
             Select(dialog, POWER, c.powerBefore - 2);

@@ -22,15 +22,12 @@ constexpr int MAX_REAL_LENGTH = 39;
 constexpr std::int64_t MILLION = 1'000'000;
 constexpr std::int64_t LARGEST_EXACT_MILLIONS = 2000;
 
-// The quadratic formulas that take over the selected position in the power list instead of their degree.
-bool InheritsPowerIndex(int type) {
-    return type >= 5 && type <= 9;
-}
-
+// The smoothing takes the power for the formula's degree, so no other is offered.
 std::vector<int> PowerChoices(int type) {
     if (type == TYPE_MANDELBROT) return {2, 3, 4, 5, 6, 7, 8, 9, 10};
-    if (InheritsPowerIndex(type)) return {2, 4, 5, 6};
-    return {2, 3, 4, 5, 6};
+    const int degree = FractalTypeTable[type].degree;
+    if (degree == DEGREE_BY_POWER) return {2, 3, 4, 5};
+    return {degree};
 }
 
 // As "%g", with more digits where those would not read back as the same value.
@@ -166,14 +163,9 @@ void IterationsDialog::FillPowerList(const std::vector<int>& powers) {
 }
 
 void IterationsDialog::FollowType(int type) {
-    const int index = m_form.power->currentIndex();
+    const int power = GetControlInt(m_form.power);
     FillPowerList(PowerChoices(type));
-    const int degree = FractalTypeTable[type].degree;
-    if (degree != DEGREE_BY_POWER && !InheritsPowerIndex(type)) {
-        SetControlInt(m_form.power, degree);
-    } else if (index < m_form.power->count()) {
-        m_form.power->setCurrentIndex(index);
-    }
+    SetControlInt(m_form.power, power);  // where the list has it
     EnableControls();
 }
 
