@@ -153,10 +153,18 @@ TEST_F(Navigation, RotatingTurnsThePictureWithThePointer) {
     EXPECT_EQ(g_engine.GetIterationAt(384, 116), inside);
     EXPECT_LT(g_engine.GetIterationAt(230, 180), inside);
 
-    Choose(IDM_RESET_ROTATION);
-    Choose(IDM_ROTATE);
-    Click(Qt::LeftButton, {320, 180});
-    EXPECT_EQ(g_rotate, 0) << "the centre has no angle";
+    // On the vertical through the centre, and at the centre, a line has no slope.
+    const struct {
+        QPoint from, to;
+        double quarterTurns;
+    } drags[] = {
+        {needle, {320, 80}, 1}, {{400, 180}, {320, 80}, -1}, {{320, 80}, {400, 180}, 1}, {{320, 180}, {320, 180}, 0}};
+    for (const auto& drag : drags) {
+        Choose(IDM_RESET_ROTATION);
+        Choose(IDM_ROTATE);
+        Drag(Qt::LeftButton, drag.from, drag.to);
+        EXPECT_NEAR(g_rotate, drag.quarterTurns * std::numbers::pi / 2, 1e-6) << &drag - drags;
+    }
 }
 
 TEST_F(Navigation, ADialogEndsTheDragUnderIt) {

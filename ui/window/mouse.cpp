@@ -44,7 +44,6 @@ bool g_zoomBox = false;
 RectState g_rectState = RectState::None;
 QPoint g_rectAnchor;
 double g_rotateStartAngle = 0;
-bool g_rotateStartRight = false;
 
 bool InClickMode() {
     return g_addReferenceMode || g_setMainReferenceMode || g_eraserMode;
@@ -103,25 +102,19 @@ void EndPan(QPoint point) {
 
 // ---- Rotating
 
-QPoint FromCenter(QPoint point) {
-    return point - CenterOf(ImageAreaSize());
-}
-
-// Of the line through the centre, whichever side the point is on.
-double SlopeAngle(QPoint offset) {
-    return offset.isNull() ? 0 : std::atan(static_cast<double>(offset.y()) / offset.x());
+// Clockwise about the centre of the image area.
+double AngleOf(QPoint point) {
+    const QPoint offset = point - CenterOf(ImageAreaSize());
+    return std::atan2(offset.y(), offset.x());
 }
 
 double RotationAt(QPoint point) {
-    const QPoint offset = FromCenter(point);
-    const bool changedSides = g_rotateStartRight ? offset.x() < 0 : offset.x() > 0;
-    return SlopeAngle(offset) + (changedSides ? g_pi : 0) - g_rotateStartAngle;
+    return std::remainder(AngleOf(point) - g_rotateStartAngle, 2 * g_pi);
 }
 
 void StartRotation(QPoint point) {
     g_rotateMode = RotateMode::Dragging;
-    g_rotateStartAngle = SlopeAngle(FromCenter(point));
-    g_rotateStartRight = FromCenter(point).x() > 0;
+    g_rotateStartAngle = AngleOf(point);
     TakeImage();
 }
 
