@@ -76,10 +76,11 @@ void FractalEngine::ZoomAt(int x, int y, double factor, int newWidth, int newHei
     Stop(true);
     if (!(factor > 0 && std::isfinite(factor))) factor = 1;
     TakeRotation();
-    // The middle pixel of an odd size lies half a pixel off the centre, by which a sequence would drift at every step.
+    ImagePoint center = ToImagePoint(x, y, m_width, m_height);
+    // The middle pixel of an odd size lies half a pixel off the centre. A sequence or a pan would drift by that at
+    // every step, and the pixels that it keeps would not fit the new ones.
     const bool outFromCenter = factor < 1 && x == m_width / 2 && y == m_height / 2;
-    const ImagePoint center =
-        outFromCenter ? ImagePoint{m_width / 2.0, m_height / 2.0} : ToImagePoint(x, y, m_width, m_height);
+    if (outFromCenter || factor == 1) center = {center.x + m_width % 2 * 0.5, center.y + m_height % 2 * 0.5};
     const bool whole = MoveView(center, factor);
 
     const bool sameSize = newWidth == m_iterationMap.Width() && newHeight == m_iterationMap.Height();

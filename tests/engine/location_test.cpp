@@ -110,6 +110,16 @@ TEST(Location, ARenderedViewSurvivesSavingAtAnyDepth) {
     }
 }
 
+TEST(Location, AnImageOfOddSizePansByWholePixels) {
+    HeadlessEngine engine;
+    ASSERT_TRUE(engine->SetPosition("0", "0", "1"));
+    ASSERT_TRUE(engine.Render(15, 9, 2));
+    for (const int step : {0, 2, -1, -1}) engine->ZoomAt(7 + step, 4 - step, 1, 15, 9, true);
+    ASSERT_TRUE(engine.Wait());
+    EXPECT_NEAR(LeadingReal(engine->GetCenterRe()), 0, 1e-6);
+    EXPECT_NEAR(LeadingReal(engine->GetCenterIm()), 0, 1e-6);
+}
+
 TEST(Location, ZoomingByAnyFactorStopsAtTheLimitsAndComesBack) {
     HeadlessEngine engine;
     ASSERT_TRUE(engine->SetPosition("-0.75", "0.1", "1"));
