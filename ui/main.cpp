@@ -13,7 +13,7 @@ void ChooseX11() {
 }
 
 int WinMain(int argc, char** argv) {
-    g_recoveryPath = RecoveryPathFor(ProgramPath());
+    const auto recoveryLock = ClaimRecoveryFile(RecoveryPathFor(ProgramPath()));
 
     ChooseX11();
     QApplication::setApplicationName("ZUVRAK");

@@ -226,6 +226,23 @@ TEST_F(Startup, WarnsOfAnOldLibraryAndRecoversNothingUnasked) {
     EXPECT_EQ(g_engine.GetCenterIm(), "0");
 }
 
+TEST_F(Startup, EachRunningInstanceHasARecoveryFileOfItsOwn) {
+    const auto usual = m_folder / "zuvrak.rec";
+    auto first = ClaimRecoveryFile(usual);
+    EXPECT_EQ(g_recoveryPath, usual);
+    LeaveRecoveryFile();
+    auto second = ClaimRecoveryFile(usual);
+    EXPECT_EQ(g_recoveryPath, m_folder / "zuvrak-2.rec");
+    LeaveRecoveryFile();
+
+    // The first ends normally, the second doesn't.
+    remove(usual);
+    first.reset();
+    second.reset();
+    const auto third = ClaimRecoveryFile(usual);
+    EXPECT_EQ(g_recoveryPath, m_folder / "zuvrak-2.rec");
+}
+
 TEST_F(Startup, TheRecoveryFileGoesWhereItCanBeWritten) {
     EXPECT_EQ(RecoveryPathFor(m_folder / "zuvrak"), m_folder / "zuvrak.rec");
     EXPECT_EQ(RecoveryPathFor(m_folder / "gone.2/zuvrak"), m_home / "XDG_STATE_HOME/zuvrak.rec");

@@ -7,15 +7,47 @@
 #include "platform/settings.h"
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/message_boxes.h"
+#include "ui/qt_conversions.h"
 #include "ui/window/main_window.h"
 #include "ui/window/messages.h"
 #include "ui/window/rendering.h"
 
 std::filesystem::path g_recoveryPath;
 
+namespace {
+
+constexpr int MAX_INSTANCES = 64;
+
+// "zuvrak.rec", "zuvrak-2.rec" and so on.
+std::filesystem::path Numbered(std::filesystem::path file, int number) {
+    if (number == 1) return file;
+    return file.replace_filename(file.stem().native() + "-" + std::to_string(number) + file.extension().native());
+}
+
+std::unique_ptr<QLockFile> TryLock(const std::filesystem::path& file) {
+    auto lock = std::make_unique<QLockFile>(PathToQString(file) + ".lock");
+    lock->setStaleLockTime(0);  // a lock ends with its process, however many days that runs
+    return lock->tryLock() ? std::move(lock) : nullptr;
+}
+
+}  // namespace
+
 std::filesystem::path RecoveryPathFor(const std::filesystem::path& program) {
     const std::filesystem::path folder = program.parent_path();
     return (QFileInfo(folder).isWritable() ? folder : UserStateFolder()) / program.filename().replace_extension(".rec");
+}
+
+std::unique_ptr<QLockFile> ClaimRecoveryFile(const std::filesystem::path& usual) {
+    for (const bool leftBehind : {true, false}) {
+        for (int number = 1; number <= MAX_INSTANCES; ++number) {
+            g_recoveryPath = Numbered(usual, number);
+            if (leftBehind && !QFileInfo(g_recoveryPath).exists()) continue;
+            if (auto lock = TryLock(g_recoveryPath)) return lock;
+        }
+    }
+    // On a full disk no lock can be made, but the file may still be read.
+    g_recoveryPath = usual;
+    return nullptr;
 }
 
 void OfferRecovery() {
