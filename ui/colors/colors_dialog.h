@@ -82,7 +82,7 @@ private:
     void FillInfiniteWaves() const;
     void ApplyInfiniteWaves() const;
 
-    Ui::SetColorsForm m_form;
+    Ui::IDD_SET_COLORS m_form;
     std::optional<ValueListEditor> m_waveEditor;
     bool m_applyEnabled = true;  // off while the dialog itself writes to its controls
 

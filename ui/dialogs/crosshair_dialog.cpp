@@ -28,7 +28,7 @@ protected:
 private:
     void Refresh();
 
-    Ui::CrosshairForm m_form;
+    Ui::IDD_CROSSHAIR m_form;
     QTimer m_timer;
 };
 

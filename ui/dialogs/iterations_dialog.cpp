@@ -76,7 +76,7 @@ private:
     void ShowRange();
     void Tick();
 
-    Ui::IterationsForm m_form;
+    Ui::IDD_ITERATIONS m_form;
     QTimer m_timer;
     std::optional<std::int64_t> m_previousTotal;
 };

@@ -33,7 +33,7 @@ private:
     void ShowCoordinate(QLineEdit* edit, const std::string& text);
     LocationTexts TypedLocation() const;
 
-    Ui::LocationForm m_form;
+    Ui::IDD_LOCATION m_form;
     LocationTexts m_opened;
 };
 

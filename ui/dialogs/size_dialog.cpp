@@ -29,7 +29,7 @@ private:
     void FollowWidth();
     bool IsTooLarge(int width, int height) const;
 
-    Ui::SizeForm m_form;
+    Ui::IDD_JPEG_PROPERTIES m_form;
     SizeMode m_mode;
 };
 

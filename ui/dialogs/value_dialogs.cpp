@@ -15,7 +15,7 @@ constexpr int MAX_ZOOM_SIZE_LENGTH = 24;
 struct ValueDialog : QDialog {
     explicit ValueDialog(QWidget* parent) : QDialog(parent) { form.setupUi(this); }
 
-    Ui::ValueForm form;
+    Ui::IDD_FIND_MINIBROT form;
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ private:
     void FinishSearch();
     void EndMode();
 
-    Ui::NewtonForm m_form;
+    Ui::IDD_NEWTON_RAPHSON m_form;
     QButtonGroup m_behaviours;
     QTimer m_progressTimer;
 

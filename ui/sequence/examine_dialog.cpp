@@ -62,7 +62,7 @@ private:
     void LeaveSolvedFrame();
     void ShowAutoStatus(const std::string& text) const;
 
-    Ui::ExamineSequenceForm m_form;
+    Ui::IDD_EXAMINE_ZOOM_SEQUENCE m_form;
     ExaminedSequence m_sequence;
     bool m_nearPixelsBefore = std::exchange(g_nearPixels, false);
     int m_autoSolve = 0;  // 0 while off; otherwise 1 + the references added to this frame automatically

@@ -23,7 +23,7 @@ public:
     void accept() override;
 
 private:
-    Ui::SkewAnimationForm m_form;
+    Ui::IDD_SKEW_ANIMATION m_form;
 };
 
 void SkewAnimationDialog::accept() {

@@ -49,7 +49,7 @@ private:
     void Search();
     void EndSearch();
 
-    Ui::SkewLocationForm m_form;
+    Ui::IDD_SKEW_LOCATION m_form;
     HelpLineOverlay m_overlay{g_imageArea};
     QTimer m_searchTimer;
 };
