@@ -5,13 +5,12 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QScreen>
-#include <algorithm>
 #include <cmath>
 
 #include "engine/fractal_engine.h"
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/controls.h"
+#include "ui/dialogs/placement.h"
 #include "ui/help/tooltips.h"
 #include "ui/qt_conversions.h"
 #include "ui/sequence/sequence_commands.h"
@@ -31,15 +30,6 @@ std::string IterDivText(double divisor) {
     if (divisor < 1e-6) return Format("%g", divisor);
     const std::string text = Format("%f", divisor);
     return text.substr(0, text.find_last_not_of('0') + 1);
-}
-
-// Over the middle of its parent the dialog would hide the picture. It goes as far beside it as the screen allows.
-void PlaceBeside(QWidget& dialog, const QWidget& parent) {
-    const QRect screen = parent.screen()->availableGeometry();
-    const QRect window = parent.frameGeometry();
-    const QSize size = dialog.sizeHint() + window.size() - parent.size();
-    dialog.move(std::max(std::min(window.right() + 1, screen.right() + 1 - size.width()), screen.left()),
-                std::max(std::min(window.top(), screen.bottom() + 1 - size.height()), screen.top()));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "ui/sequence/examine_dialog.h"
 
-#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <utility>
@@ -8,6 +7,7 @@
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/controls.h"
 #include "ui/dialogs/message_boxes.h"
+#include "ui/dialogs/placement.h"
 #include "ui/help/tooltips.h"
 #include "ui/sequence/examined_sequence.h"
 #include "ui/window/glitch_solving.h"
@@ -258,15 +258,6 @@ void ExamineDialog::LeaveSolvedFrame() {
 void ExamineDialog::ShowAutoStatus(const std::string& text) const {
     m_form.autoStatus->setPlainText(QString::fromStdString(text));
     m_form.autoStatus->viewport()->repaint();
-}
-
-// The user clicks into the picture, so the dialog keeps out of its way where the screen has room.
-void PlaceBeside(QDialog& dialog, const QWidget& window) {
-    constexpr int GAP = 8;
-    dialog.adjustSize();
-    const QRect frame = window.frameGeometry();
-    const int rightmost = window.screen()->availableGeometry().right() - dialog.width() - GAP;
-    dialog.move(std::min(frame.right() + GAP, rightmost), frame.top());
 }
 
 }  // namespace

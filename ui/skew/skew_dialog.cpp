@@ -2,13 +2,12 @@
 
 #include <QDialog>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QTimer>
-#include <algorithm>
 #include <cmath>
 
 #include "ui/dialogs/controls.h"
 #include "ui/dialogs/message_boxes.h"
+#include "ui/dialogs/placement.h"
 #include "ui/help/tooltips.h"
 #include "ui/skew/help_line_overlay.h"
 #include "ui/skew/view_stretch.h"
@@ -41,7 +40,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void PlaceBeside(const QWidget& window);
     void FillBoxes(const Skew& skew);
     void PreviewBoxes();
     void CaptureClicks(bool on);
@@ -61,7 +59,7 @@ SkewDialog::SkewDialog(QWidget* mainWindow) : QDialog(mainWindow) {
     m_form.rotate->SetRange(-360, 360, DECIMALS);
     FillBoxes(ChosenSkew());
     m_overlay.SetSkew(ChosenSkew());
-    PlaceBeside(*mainWindow);
+    PlaceBeside(*this, *mainWindow);
 
     for (const SpinEdit* box : {m_form.stretch, m_form.rotate}) {
         connect(box->Edit(), &QLineEdit::textChanged, this, &SkewDialog::PreviewBoxes);
@@ -71,15 +69,6 @@ SkewDialog::SkewDialog(QWidget* mainWindow) : QDialog(mainWindow) {
     connect(&m_searchTimer, &QTimer::timeout, this, &SkewDialog::Search);
 }
 
-// In the middle of the window it would hide what the user wants to see and to click on.
-void SkewDialog::PlaceBeside(const QWidget& window) {
-    constexpr int GAP = 3;
-    adjustSize();
-    const QRect beside = window.frameGeometry();
-    const QRect screen = window.screen()->availableGeometry();
-    move(std::min(beside.right() + GAP, screen.right() - width() - GAP), std::max(beside.top(), screen.top()));
-}
-
 void SkewDialog::FillBoxes(const Skew& skew) {
     SetDlgItemDouble(this, ID_STRETCH, skew.stretchPercent);
     SetDlgItemDouble(this, ID_ROTATE, skew.degrees);
@@ -87,8 +76,8 @@ void SkewDialog::FillBoxes(const Skew& skew) {
 
 // A box that holds nothing usable, as on the way to typing "0.5", leaves the preview as it was.
 void SkewDialog::PreviewBoxes() {
-    const double stretch = GetControlDouble(m_form.stretch);
-    const double degrees = GetControlDouble(m_form.rotate);
+    const double stretch = GetDlgItemDouble(this, ID_STRETCH);
+    const double degrees = GetDlgItemDouble(this, ID_ROTATE);
     if (IsUsableStretch(stretch)) g_skewStretchPercent = stretch;
     if (IsUsableRotation(degrees)) g_skewDegrees = degrees;
     m_overlay.SetSkew(ChosenSkew());
@@ -143,11 +132,11 @@ void SkewDialog::EndSearch() {
 void SkewDialog::accept() {
     m_form.helpLines->setChecked(false);
     EndSearch();
-    if (!IsUsableStretch(GetControlDouble(m_form.stretch))) {
+    if (!IsUsableStretch(GetDlgItemDouble(this, ID_STRETCH))) {
         return ShowError(this,
                          Format("The stretch must be between %.4f and %.0f", MIN_STRETCH_PERCENT, MAX_STRETCH_PERCENT));
     }
-    if (!IsUsableRotation(GetControlDouble(m_form.rotate)))
+    if (!IsUsableRotation(GetDlgItemDouble(this, ID_ROTATE)))
         return ShowError(this, "The rotation must be a finite number");
     QDialog::accept();
 }
