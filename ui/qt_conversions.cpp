@@ -9,10 +9,6 @@ QImage ImageView(const Bitmap& bitmap) {
             static_cast<qsizetype>(firstRow.size_bytes()), QImage::Format_RGB32};
 }
 
-QImage ToQImage(const Bitmap& bitmap) {
-    return ImageView(bitmap).copy();
-}
-
 Bitmap ToBitmap(const QImage& image) {
     const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
     Bitmap bitmap(opaque.width(), opaque.height());

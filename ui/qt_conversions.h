@@ -35,6 +35,5 @@ inline ColorBGR ToColor(const QColor& color) {
 QImage ImageView(const Bitmap& bitmap);
 QImage ImageView(Bitmap&&) = delete;
 
-// Copies.
-QImage ToQImage(const Bitmap& bitmap);
+// A copy.
 Bitmap ToBitmap(const QImage& image);

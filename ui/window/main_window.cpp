@@ -45,7 +45,6 @@ void ShowCrosshair() {
     constexpr int GAP = 3;
     g_crosshairDialog = CrosshairDlgProc(g_mainWindow);
     g_crosshairDialog->move(g_mainWindow->pos() - QPoint(g_crosshairDialog->frameSize().width() + GAP, 0));
-    PostMessageTo(g_crosshairDialog, {WM_CROSSHAIR_FIT});
     g_crosshairDialog->show();
 }
 

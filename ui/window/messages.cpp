@@ -17,10 +17,6 @@ void SendMessageTo(QObject* receiver, const Message& message) {
     if (receiver) QCoreApplication::sendEvent(receiver, &event);
 }
 
-void PostCommand(Command command) {
-    PostMessageTo(g_mainWindow, {COMMAND_MESSAGE, command});
-}
-
 void SendCommand(Command command) {
     SendMessageTo(g_mainWindow, {COMMAND_MESSAGE, command});
 }

@@ -14,7 +14,6 @@ constexpr int WM_NEWTON_START = FIRST_PRIVATE_MESSAGE + 1;
 constexpr int WM_NEWTON_DONE = FIRST_PRIVATE_MESSAGE + 2;
 constexpr int WM_KEY_COLOR_MENU = FIRST_PRIVATE_MESSAGE + 88;
 constexpr int WM_COLORS_REFRESH = FIRST_PRIVATE_MESSAGE + 99;
-constexpr int WM_CROSSHAIR_FIT = FIRST_PRIVATE_MESSAGE + 112;
 constexpr int WM_ZOOM_OUT = FIRST_PRIVATE_MESSAGE + 299;  // wParam and lParam: x and y in the image area
 
 // The id of a message whose wParam is a Command.
@@ -47,7 +46,6 @@ void PostMessageTo(QObject* receiver, const Message& message);
 void SendMessageTo(QObject* receiver, const Message& message);
 
 // To the main window.
-void PostCommand(Command command);
 void SendCommand(Command command);
 
 // Runs the action on the interface thread, after everything that was posted before it. From any thread.
