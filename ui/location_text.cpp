@@ -3,7 +3,7 @@
 #include "engine/fractal_engine.h"
 #include "engine/scientific.h"
 #include "numeric/fixed_float.h"
-#include "ui/dialogs/typed_text.h"
+#include "ui/typed_text.h"
 #include "util/string_table.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "numeric/decimal_number.h"
 #include "tests/fuzz/engine_trial.h"
 #include "tests/fuzz/fuzz_target.h"
-#include "ui/dialogs/typed_text.h"
+#include "ui/typed_text.h"
 #include "util/number_text.h"
 
 namespace {

@@ -119,6 +119,13 @@ TEST_F(Commands, LocationAndIterationsAreRendered) {
     ExpectDialogCancelled("Iterations");
     Choose(IDM_ITERATIONS);
     EXPECT_EQ(g_engine.GetIterations(), 77);
+
+    // No count, but a seed that escapes at once.
+    ExpectDialogFilled("Iterations", {{1000, "0"}, {1002, "5"}});
+    Choose(IDM_ITERATIONS);
+    Settle();
+    EXPECT_EQ(g_engine.GetIterations(), 77);
+    EXPECT_LT(g_engine.GetIterationAt(0, 0), 77);
 }
 
 TEST_F(Commands, TheAlwaysSwitchesReturnToTheFormulasThreshold) {

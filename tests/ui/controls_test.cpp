@@ -4,8 +4,8 @@
 #include "tests/ui/dialog_fixture.h"
 #include "ui/dialogs/bevel.h"
 #include "ui/dialogs/spin_edit.h"
-#include "ui/dialogs/typed_text.h"
 #include "ui/qt_conversions.h"
+#include "ui/typed_text.h"
 
 namespace {
 

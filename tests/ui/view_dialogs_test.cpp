@@ -14,8 +14,6 @@
 #include "ui/dialogs/location_dialog.h"
 #include "ui/dialogs/size_dialog.h"
 #include "ui/dialogs/value_dialogs.h"
-#include "ui/window/mouse.h"
-#include "ui/window/window_shape.h"
 
 namespace {
 
@@ -77,16 +75,14 @@ TEST_F(IterationsDialog, OkAppliesEverySettingAndCancelNone) {
         ChangeEverything(dialog);
         ClickControl(dialog, ID_CANCEL);
     });
-    EXPECT_EQ(IterationsDlgProc(nullptr), 0);
+    EXPECT_EQ(IterationsDlgProc(nullptr), std::nullopt);
     EXPECT_EQ(Parameters(), before);
-    EXPECT_FALSE(g_frameModified);
 
     ExpectDialog("Iterations", [](QDialog& dialog) {
         ChangeEverything(dialog);
         ClickControl(dialog, ID_OK);
     });
     EXPECT_EQ(IterationsDlgProc(nullptr), 5000);
-    EXPECT_TRUE(g_frameModified);
     EXPECT_EQ(std::tuple(g_engine.GetFractalType(), g_engine.GetPower()), std::tuple(42, 3));
     EXPECT_EQ(std::tuple(g_engine.GetMaxReferences(), g_engine.GetApproxTerms()), std::tuple(199, 1));
     EXPECT_FALSE(g_engine.GetLowTolerance() || g_engine.GetAutoApproxTerms());
@@ -208,16 +204,14 @@ protected:
 TEST_F(SizeDialog, EachModeLetsItsOwnBoxesBeEdited) {
     const struct {
         SizeMode mode;
-        bool arbitrarySize;
         const char* title;
         std::tuple<int, int, int> expected;
     } cases[] = {
-        {SizeMode::Jpeg, true, "Jpeg properties", {1001, 563, 80}}, {SizeMode::Image, true, "Size", {1001, 563, 99}},
-        {SizeMode::Ratio, false, "Set Ratio", {640, 700, 99}},      {SizeMode::Window, false, "Size", {1001, 563, 99}},
-        {SizeMode::Window, true, "Size", {1001, 700, 99}},
+        {SizeMode::Jpeg, "Jpeg properties", {1001, 563, 80}}, {SizeMode::Image, "Size", {1001, 563, 99}},
+        {SizeMode::Ratio, "Set Ratio", {640, 700, 99}},       {SizeMode::Window, "Size", {1001, 563, 99}},
+        {SizeMode::ArbitraryWindow, "Size", {1001, 700, 99}},
     };
     for (const auto& c : cases) {
-        g_arbitrarySize = c.arbitrarySize;
         SetRecord(640, 400, 99);
         ExpectDialog(c.title, [&c](QDialog& dialog) {
             EXPECT_EQ(Text(dialog, HEIGHT), "400");

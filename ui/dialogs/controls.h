@@ -1,24 +1,10 @@
 #pragma once
 
 #include <QLineEdit>
-#include <optional>
 #include <string>
 #include <string_view>
 
-// Every control of a Designer file has a readable object name for the code, and an id in the int property "controlId"
-// for the help texts and the tests. A SpinEdit has a second one for its arrows, "spinId".
-
-constexpr int ID_OK = 1;
-constexpr int ID_CANCEL = 2;
-
-std::optional<int> ControlId(const QWidget& control);
-
-// The dialog's control with either id; null if there is none, or none of that type.
-QWidget* FindControl(const QWidget* dialog, int id);
-template <class Control>
-Control* FindControl(const QWidget* dialog, int id) {
-    return dynamic_cast<Control*>(FindControl(dialog, id));
-}
+#include "ui/control_ids.h"
 
 // The text of a line edit, a SpinEdit, a combo box or a label.
 std::string GetControlText(const QWidget* control);

@@ -11,7 +11,6 @@
 #include "ui/dialogs/controls.h"
 #include "ui/help/tooltips.h"
 #include "ui/qt_conversions.h"
-#include "ui/window/mouse.h"
 #include "ui_iterations.h"
 #include "util/number_text.h"
 
@@ -201,7 +200,6 @@ void IterationsDialog::Tick() {
 
 void IterationsDialog::Apply() const {
     g_engine.Stop(/*quiet=*/true);
-    g_frameModified = true;
 
     g_realWeight = m_form.realPart->isChecked() ? 1 : 0;
     g_imagWeight = m_form.imagPart->isChecked() ? 1 : 0;
@@ -220,9 +218,9 @@ void IterationsDialog::Apply() const {
 
 }  // namespace
 
-int IterationsDlgProc(QWidget* parent) {
+std::optional<int> IterationsDlgProc(QWidget* parent) {
     IterationsDialog dialog(parent);
-    if (dialog.exec() != QDialog::Accepted) return 0;
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     dialog.Apply();
     return dialog.MaxIterations();
 }

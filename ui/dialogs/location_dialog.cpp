@@ -6,8 +6,8 @@
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/controls.h"
 #include "ui/dialogs/message_boxes.h"
-#include "ui/dialogs/typed_text.h"
 #include "ui/help/tooltips.h"
+#include "ui/typed_text.h"
 #include "ui_location.h"
 #include "util/number_text.h"
 

@@ -5,7 +5,6 @@
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/controls.h"
 #include "ui/dialogs/message_boxes.h"
-#include "ui/window/window_shape.h"
 #include "ui_size.h"
 #include "util/saturate.h"
 
@@ -50,7 +49,7 @@ void SizeDialog::FitToMode() {
 
     if (m_mode == SizeMode::Ratio) {
         MakeReadOnly(m_form.width);
-    } else if (m_mode != SizeMode::Window || !g_arbitrarySize) {
+    } else if (m_mode != SizeMode::ArbitraryWindow) {
         MakeReadOnly(m_form.height);
     }
 
@@ -68,7 +67,8 @@ bool SizeDialog::IsTooLarge(int width, int height) const {
     const int longerSide = std::max(width, height);
     if (m_mode == SizeMode::Ratio) return false;  // a shape; nothing of that size is made
     if (m_mode == SizeMode::Jpeg && longerSide > MAX_JPEG_SIDE) return true;
-    if (m_mode == SizeMode::Window && longerSide * devicePixelRatio() > MAX_WINDOW_SIDE) return true;
+    const bool window = m_mode == SizeMode::Window || m_mode == SizeMode::ArbitraryWindow;
+    if (window && longerSide * devicePixelRatio() > MAX_WINDOW_SIDE) return true;
     return !FractalEngine::CanRender(width, height);
 }
 

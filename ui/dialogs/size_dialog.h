@@ -2,7 +2,7 @@
 
 class QWidget;
 
-enum class SizeMode { Jpeg, Image, Ratio, Window };
+enum class SizeMode { Jpeg, Image, Ratio, Window, ArbitraryWindow };
 
 // The caller sets these before it opens the dialog and reads them after OK.
 extern int g_sizeDlgWidth;

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <unordered_map>
 
-#include "ui/dialogs/controls.h"
+#include "ui/control_ids.h"
 #include "ui/help/balloon.h"
 #include "ui/qt_conversions.h"
 

@@ -30,9 +30,11 @@ void EditLocation() {
 }
 
 void EditIterations() {
-    const int iterations = IterationsDlgProc(g_mainWindow);
-    if (iterations == 0) return;
-    g_engine.SetIterations(iterations);
+    const auto iterations = IterationsDlgProc(g_mainWindow);
+    if (!iterations) return;
+    g_frameModified = true;
+    // An empty box keeps the count; the other settings have changed all the same.
+    if (*iterations != 0) g_engine.SetIterations(*iterations);
     Refresh();
 }
 

@@ -130,7 +130,7 @@ void SetArbitrarySize(bool on) {
 void ChooseWindowSize() {
     g_sizeDlgWidth = ImageAreaSize().width();
     g_sizeDlgHeight = ImageAreaSize().height();
-    if (!SizeDlgProc(g_mainWindow, SizeMode::Window)) return;
+    if (!SizeDlgProc(g_mainWindow, g_arbitrarySize ? SizeMode::ArbitraryWindow : SizeMode::Window)) return;
 
     const int height = std::min(g_sizeDlgHeight, LARGEST_ROOM.height());
     const QSize size = (g_arbitrarySize ? QSize(g_sizeDlgWidth, height) : WideShape(height)).boundedTo(LARGEST_ROOM);

@@ -1,4 +1,4 @@
-#include "ui/dialogs/typed_text.h"
+#include "ui/typed_text.h"
 
 #include <utility>
 
