@@ -1,7 +1,7 @@
 #include "ui/sequence/examined_sequence.h"
 
 #include "ui/sequence/frame_zooms.h"
-#include "ui/window/mouse.h"
+#include "ui/window/click_modes.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/crosshair_dialog.h"
 #include "ui/window/image_area.h"
+#include "ui/window/image_drags.h"
 #include "ui/window/keys.h"
 #include "ui/window/menu.h"
 #include "ui/window/messages.h"

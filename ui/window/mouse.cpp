@@ -1,19 +1,15 @@
 #include "ui/window/mouse.h"
 
-#include <QCursor>
-#include <QPixmap>
 #include <QWheelEvent>
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
-#include "engine/fractal_engine.h"
-#include "ui/bitmap_transforms.h"
 #include "ui/newton/newton_dialog.h"
 #include "ui/sequence/examine_dialog.h"
-#include "ui/sequence/recording.h"
+#include "ui/window/click_modes.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/image_area.h"
+#include "ui/window/image_drags.h"
 #include "ui/window/main_window.h"
 #include "ui/window/messages.h"
 #include "ui/window/previews.h"
@@ -23,114 +19,19 @@
 #include "ui/window/zooming.h"
 #include "util/saturate.h"
 
-bool g_addReferenceMode = false;
-bool g_setMainReferenceMode = false;
-bool g_eraserMode = false;
-bool g_clickGuard = false;
-bool g_frameModified = false;
-RotateMode g_rotateMode = RotateMode::Off;
-bool g_panDrag = false;
-
 namespace {
 
 enum class RectState { None, Dragging, Cancelled };  // Cancelled: the button is still down, and its release is void
 
-// The centre of the zoom box, the moving corner of the rectangle, or where a pan began.
+// The centre of the zoom box, or the moving corner of the rectangle.
 QPoint g_dragPoint;
 QPoint g_lastPointer;
-Bitmap g_draggedImage;  // what a pan or a rotation moves, at the size of the image area
 
 bool g_zoomBox = false;
 RectState g_rectState = RectState::None;
 QPoint g_rectAnchor;
-double g_rotateStartAngle = 0;
 
-bool InClickMode() {
-    return g_addReferenceMode || g_setMainReferenceMode || g_eraserMode;
-}
-
-void UpdateCursor() {
-    if (g_panDrag) {
-        g_imageArea->setCursor(Qt::SizeAllCursor);
-    } else if (g_rotateMode != RotateMode::Off) {
-        g_imageArea->setCursor(QCursor(QPixmap(":/rotate_cursor.png")));
-    } else {
-        g_imageArea->setCursor(Qt::CrossCursor);
-    }
-}
-
-void TakeImage() {
-    EndSequence();
-    StopRendering();
-    g_draggedImage = ImageAtAreaSize();
-    UpdateCursor();
-}
-
-void DropImage() {
-    g_draggedImage = {};
-    g_imageArea->RemoveFrame();
-    UpdateCursor();
-}
-
-Bitmap BlankFrame() {
-    return {g_draggedImage.Width(), g_draggedImage.Height()};
-}
-
-// ---- Panning
-
-bool PressPans(bool control) {
-    return !control && g_animateZoom && !g_findMinibrot && !InClickMode() && !g_examineDialog;
-}
-
-void StartPan(QPoint point) {
-    g_panDrag = true;
-    g_dragPoint = point;
-    TakeImage();
-}
-
-void ShowPan(QPoint point) {
-    Bitmap frame = BlankFrame();
-    DrawShifted(g_draggedImage, frame, point.x() - g_dragPoint.x(), point.y() - g_dragPoint.y());
-    g_imageArea->ShowFrame(std::move(frame));
-}
-
-void EndPan(QPoint point) {
-    g_panDrag = false;
-    DropImage();
-    PanBy(point - g_dragPoint);
-}
-
-// ---- Rotating
-
-// Clockwise about the centre of the image area.
-double AngleOf(QPoint point) {
-    const QPoint offset = point - CenterOf(ImageAreaSize());
-    return std::atan2(offset.y(), offset.x());
-}
-
-double RotationAt(QPoint point) {
-    return std::remainder(AngleOf(point) - g_rotateStartAngle, 2 * g_pi);
-}
-
-void StartRotation(QPoint point) {
-    g_rotateMode = RotateMode::Dragging;
-    g_rotateStartAngle = AngleOf(point);
-    TakeImage();
-}
-
-void ShowRotation(QPoint point) {
-    Bitmap frame = BlankFrame();
-    RotateBitmap(g_draggedImage, frame, frame.Width() / 2, frame.Height() / 2, RotationAt(point));
-    g_imageArea->ShowFrame(std::move(frame));
-}
-
-void EndRotation(QPoint point) {
-    g_rotateMode = RotateMode::Off;
-    DropImage();
-    RotateBy(RotationAt(point));
-}
-
-// ---- The zoom box and the click modes
+// ---- The zoom box
 
 void MoveZoomBox(QPoint point) {
     g_dragPoint = point;
@@ -143,39 +44,13 @@ void StartZoomBox(QPoint point) {
     MoveZoomBox(point);
 }
 
-void PlaceReference(QPoint pixel) {
-    if (!BeginFrameChange()) return;
-    const bool main = g_setMainReferenceMode;
-    if (g_examineDialog) {
-        g_examineDialog->activateWindow();
-    } else {
-        ClearReferenceModes();
-    }
-    RestartRenderClock();
-    if (g_engine.AddReference(pixel.x(), pixel.y(), main)) ArmProgressTimer();
-}
-
-void EraseBox(const QRect& box) {
-    if (!BeginFrameChange()) return;
-    const QPoint first = ClientToImage(box.topLeft());
-    const QPoint end = ClientToImage(box.topLeft() + QPoint(box.width(), box.height()));
-    for (int x = std::max(first.x(), 0); x < std::min(end.x(), g_engine.GetWidth()); ++x) {
-        for (int y = std::max(first.y(), 0); y < std::min(end.y(), g_engine.GetHeight()); ++y)
-            g_engine.ErasePixel(x, y);
-    }
-    g_engine.ApplyColors();
-    g_imageArea->RepaintImage();
-}
-
 void EndZoomBox(QPoint point) {
     CancelOutline();
     if (g_clickGuard) return;
     if (g_rotateMode != RotateMode::Off) {
         ToggleRotateMode();
-    } else if (g_setMainReferenceMode || g_addReferenceMode) {
-        PlaceReference(ClientToImage(point));
-    } else if (g_eraserMode) {
-        EraseBox(ZoomBoxAround(point));
+    } else if (InClickMode()) {
+        ActInClickMode(point);
     } else {
         ZoomInAt(point);
     }
@@ -216,6 +91,10 @@ void EndRectangle() {
 
 // ---- The buttons
 
+bool PressPans(bool control) {
+    return !control && g_animateZoom && !g_findMinibrot && !InClickMode() && !g_examineDialog;
+}
+
 void OnLeftPress(QPoint point, bool control) {
     if (g_newtonDialog) {
         PostNewtonStart(point);
@@ -250,28 +129,6 @@ void OnRightRelease(QPoint point) {
 }
 
 }  // namespace
-
-void ChooseAddReference() {
-    ClearReferenceModes();
-    g_addReferenceMode = true;
-}
-
-void ChooseSetMainReference() {
-    ClearReferenceModes();
-    g_setMainReferenceMode = true;
-}
-
-void ClearReferenceModes() {
-    g_addReferenceMode = false;
-    g_setMainReferenceMode = false;
-}
-
-void ToggleRotateMode() {
-    const RotateMode before = g_rotateMode;
-    g_rotateMode = before == RotateMode::Off ? RotateMode::Armed : RotateMode::Off;
-    if (before == RotateMode::Dragging) DropImage();
-    UpdateCursor();
-}
 
 void OnMousePress(Qt::MouseButton button, QPoint point, bool control) {
     g_lastPointer = point;

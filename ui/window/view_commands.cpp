@@ -5,6 +5,7 @@
 #include "ui/dialogs/location_dialog.h"
 #include "ui/dialogs/message_boxes.h"
 #include "ui/dialogs/size_dialog.h"
+#include "ui/window/click_modes.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
