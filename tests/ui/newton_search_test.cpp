@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/fractal_engine.h"
 #include "tests/support/mpfr_number.h"
 #include "ui/newton/minibrot_finder.h"
 #include "ui/newton/nucleus_search.h"
@@ -35,7 +36,7 @@ struct Measurement {
 };
 
 Measurement MeasureWithMpfr(const std::string& re, const std::string& im, int period) {
-    mpfr_set_default_prec(4000);
+    mpfr_set_default_prec(4 * std::ssize(re) + 200);
     const complex<MpfrNumber> c = {MpfrNumber(re), MpfrNumber(im)};
     const complex<MpfrNumber> one = {1, 0};
     complex<MpfrNumber> z = c, byC = one, byZ = one;
@@ -130,6 +131,8 @@ TEST(NewtonSearch, ShortcutsLeadWhereThePassesWould) {
 }
 
 TEST(MinibrotFinder, FindsWhatMpfrConfirms) {
+    ASSERT_TRUE(g_engine.OpenParameterFile(LOCATIONS_FOLDER "/glitches-80bit.zvr"));
+    const NewtonRequest beyondDoubles = {g_engine.GetCenterRe(), g_engine.GetCenterIm(), g_engine.GetZoomText(), 4};
     const struct {
         const char* name;
         NewtonRequest request;
@@ -142,6 +145,7 @@ TEST(MinibrotFinder, FindsWhatMpfrConfirms) {
         {"where the box sees twice the period", AT_CENTER, 323},
         {"its bulb", {DEEP_RE + "74419086612", DEEP_IM + "39973105944", "1.00000000000E61", 4}, 646},
         {"with step threads", {"-1." + std::string(299, '9') + "7", "1E-301", "1.0E300", 4}, 501},
+        {"from 1E728", beyondDoubles, 3355},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

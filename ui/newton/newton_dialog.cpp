@@ -3,11 +3,11 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/fractal_engine.h"
 #include "ui/dialogs/controls.h"
@@ -27,8 +27,6 @@ QDialog* g_newtonDialog = nullptr;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-constexpr std::chrono::milliseconds STATUS_PERIOD{50};
 
 NewtonBehaviour g_newtonBehaviour = NewtonBehaviour::Minibrot;
 
@@ -86,23 +84,24 @@ private:
     bool IsSearching() const { return m_thread.joinable(); }
     void StartSearch(const Message& click);
     void NewtonThread(const NewtonRequest& request);
+    void PostProgress(std::string& place, std::string text);
     void ShowProgress();
     void FinishSearch();
     void EndMode();
 
     Ui::IDD_NEWTON_RAPHSON m_form;
     QButtonGroup m_behaviours;
-    QTimer m_progressTimer;
 
     std::thread m_thread;
     std::atomic<bool> m_stop = false;
     Clock::time_point m_startTime;
     std::optional<NewtonResult> m_result;  // the thread's until it is joined
 
-    // A shallow search writes thousands of texts a second, so it leaves only its latest one here.
+    // A shallow search writes thousands of texts a second, so one message at a time fetches the latest ones.
     std::mutex m_progressMutex;
     std::string m_status;
     std::string m_period;
+    bool m_progressPosted = false;
 };
 
 NewtonDialog::NewtonDialog(QWidget* parent) : QDialog(parent) {
@@ -119,7 +118,6 @@ NewtonDialog::NewtonDialog(QWidget* parent) : QDialog(parent) {
     m_behaviours.checkedButton()->setFocus();
 
     connect(m_form.closeButton, &QPushButton::clicked, this, &NewtonDialog::reject);
-    connect(&m_progressTimer, &QTimer::timeout, this, &NewtonDialog::ShowProgress);
 }
 
 NewtonDialog::~NewtonDialog() {
@@ -140,6 +138,7 @@ bool NewtonDialog::event(QEvent* event) {
     const Message* message = MessageOf(*event);
     if (!message) return QDialog::event(event);
     if (message->id == WM_NEWTON_START && !IsSearching() && isVisible()) StartSearch(*message);
+    if (message->id == WM_NEWTON_PROGRESS) ShowProgress();
     if (message->id == WM_NEWTON_DONE) FinishSearch();
     return true;
 }
@@ -154,18 +153,13 @@ void NewtonDialog::StartSearch(const Message& click) {
     m_startTime = Clock::now();
     m_thread = std::thread(&NewtonDialog::NewtonThread, this, std::move(request));
     m_form.closeButton->setText("Stop");
-    m_progressTimer.start(STATUS_PERIOD);
 }
 
 void NewtonDialog::NewtonThread(const NewtonRequest& request) {
-    const auto leave = [this](std::string& place, std::string text) {
-        const std::lock_guard lock(m_progressMutex);
-        place = std::move(text);
-    };
     const SearchMonitor monitor = {
         .stop = m_stop,
-        .showStatus = [&](std::string text) { leave(m_status, std::move(text)); },
-        .showPeriod = [&](int period) { leave(m_period, std::to_string(period)); },
+        .showStatus = [&](std::string text) { PostProgress(m_status, std::move(text)); },
+        .showPeriod = [&](int period) { PostProgress(m_period, std::to_string(period)); },
     };
     try {
         m_result = FindNearestMinibrot(request, monitor);
@@ -175,6 +169,12 @@ void NewtonDialog::NewtonThread(const NewtonRequest& request) {
     PostMessageTo(this, {WM_NEWTON_DONE, 0, m_result.has_value()});
 }
 
+void NewtonDialog::PostProgress(std::string& place, std::string text) {
+    const std::lock_guard lock(m_progressMutex);
+    place = std::move(text);
+    if (!std::exchange(m_progressPosted, true)) PostMessageTo(this, {WM_NEWTON_PROGRESS});
+}
+
 void NewtonDialog::ShowProgress() {
     const auto show = [](QLineEdit* edit, const std::string& text) {
         // Setting the same text again would take away the user's selection.
@@ -182,6 +182,7 @@ void NewtonDialog::ShowProgress() {
         if (edit->text() != line) edit->setText(line);
     };
     const std::lock_guard lock(m_progressMutex);
+    m_progressPosted = false;
     show(m_form.status, m_status);
     show(m_form.period, m_period);
 }
@@ -189,8 +190,6 @@ void NewtonDialog::ShowProgress() {
 void NewtonDialog::FinishSearch() {
     m_thread.join();
     const Clock::duration elapsed = Clock::now() - m_startTime;
-    m_progressTimer.stop();
-    ShowProgress();
     m_form.closeButton->setText("Close");
 
     const bool arrived = m_result && GoTo(*m_result);

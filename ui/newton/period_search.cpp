@@ -12,7 +12,8 @@ constexpr int OVERFLOW_MAGNITUDE = 500'000'000;
 
 struct PeriodBox {
     Quad corners;
-    Quad points;  // the corners' iterates
+    Quad points;    // the corners' iterates
+    int steps = 1;  // the first iterate of 0 is the corner itself
 };
 
 PeriodBox CreatePeriodBox(const DecimalComplex& center, const DecimalNumber& r) {
@@ -29,6 +30,15 @@ SideThreads CornerThreads(PeriodBox& box) {
         tasks.emplace_back([&z = box.points[k], &c = box.corners[k]] { z = Square(z) + c; });
     }
     return MakeStepThreads(std::move(tasks));
+}
+
+void StepPeriodBox(PeriodBox& box, SideThreads& cornerThreads) {
+    cornerThreads.RunRound();
+    ++box.steps;
+}
+
+bool PeriodBoxSurroundsOrigin(const PeriodBox& box) {
+    return QuadSurroundsOrigin(box.points);
 }
 
 bool HasOverflowed(const PeriodBox& box) {
@@ -57,8 +67,8 @@ PeriodResult FindPeriod(const DecimalComplex& center, const DecimalNumber& zoom,
     int steps = 0;
     for (; steps < limit && !monitor.stop && !HasOverflowed(box); ++steps) {
         if (steps % STATUS_INTERVAL == 0) monitor.showStatus(Format("Finding period, %d...", steps));
-        if (QuadSurroundsOrigin(box.points)) return {steps + 1, steps};
-        threads.RunRound();
+        if (PeriodBoxSurroundsOrigin(box)) return {box.steps, steps};
+        StepPeriodBox(box, threads);
     }
     return {0, steps};
 }

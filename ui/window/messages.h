@@ -12,6 +12,7 @@ class QObject;
 // The program's private messages. WM_RENDER_DONE is the engine's.
 constexpr int WM_NEWTON_START = FIRST_PRIVATE_MESSAGE + 1;
 constexpr int WM_NEWTON_DONE = FIRST_PRIVATE_MESSAGE + 2;
+constexpr int WM_NEWTON_PROGRESS = FIRST_PRIVATE_MESSAGE + 3;
 constexpr int WM_KEY_COLOR_MENU = FIRST_PRIVATE_MESSAGE + 88;
 constexpr int WM_COLORS_REFRESH = FIRST_PRIVATE_MESSAGE + 99;
 constexpr int WM_ZOOM_OUT = FIRST_PRIVATE_MESSAGE + 299;  // wParam and lParam: x and y in the image area
