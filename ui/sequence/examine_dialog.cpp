@@ -34,7 +34,7 @@ class ExamineDialog : public QDialog {
 public:
     ExamineDialog(QWidget* parent, ExaminedSequence sequence);
 
-    bool ShowFrame(int index, Loading loading = Loading::Plain);
+    void ShowFrame(int index, Loading loading = Loading::Plain);
     bool BeginChange();
     bool RefreshFrame();
     void StopAutoSolving(const QString& status = {});
@@ -51,14 +51,13 @@ private:
     bool Succeeds(const ExaminedSequence::Refusal& refusal);
 
     void SaveAndNext();
-    bool SaveAndPrevious(Loading loading);
+    void SaveAndPrevious(Loading loading);
     void CancelChanges();
     void EndClickGuard();
     void ApplyClickMode() const;
 
     void ToggleAutoSolving();
     void AutoSolveStep();
-    bool AddAutoReference();
     void LeaveSolvedFrame();
     void ShowAutoStatus(const std::string& text) const;
 
@@ -81,7 +80,6 @@ ExamineDialog::ExamineDialog(QWidget* parent, ExaminedSequence sequence)
     MakeReadOnly(m_form.changed);
     MakeReadOnly(m_form.reading);
     m_form.autoStatus->setPalette(m_form.reading->palette());
-    m_form.nearPixels->hide();
     InstallTooltips(this, DialogTag::ExamineSequence);
     ConnectControls();
     ConnectTimers();
@@ -144,7 +142,7 @@ bool ExamineDialog::Succeeds(const ExaminedSequence::Refusal& refusal) {
 
 // ---- Browsing
 
-bool ExamineDialog::ShowFrame(int index, Loading loading) {
+void ExamineDialog::ShowFrame(int index, Loading loading) {
     m_form.reading->setText("Reading...");
     m_form.reading->repaint();
     StopRendering();
@@ -160,7 +158,7 @@ bool ExamineDialog::ShowFrame(int index, Loading loading) {
     // A click that was meant for the frame before must not land in this one.
     g_clickGuard = true;
     m_clickGuardTimer.start();
-    return Succeeds(refusal);
+    Succeeds(refusal);
 }
 
 void ExamineDialog::SaveAndNext() {
@@ -168,11 +166,11 @@ void ExamineDialog::SaveAndNext() {
     ShowFrame(m_sequence.Index() < m_sequence.LastIndex() ? m_sequence.Index() + 1 : 0);
 }
 
-bool ExamineDialog::SaveAndPrevious(Loading loading) {
-    if (!Succeeds(m_sequence.Save())) return false;
+void ExamineDialog::SaveAndPrevious(Loading loading) {
+    if (!Succeeds(m_sequence.Save())) return;
     if (m_sequence.Index() == 0) return ShowFrame(m_sequence.LastIndex());
-    if (loading == Loading::ReuseCenter && !Succeeds(m_sequence.CheckRepairable())) return false;
-    return ShowFrame(m_sequence.Index() - 1, loading);
+    if (loading == Loading::ReuseCenter && !Succeeds(m_sequence.CheckRepairable())) return;
+    ShowFrame(m_sequence.Index() - 1, loading);
 }
 
 void ExamineDialog::CancelChanges() {
@@ -232,17 +230,17 @@ void ExamineDialog::AutoSolveStep() {
     m_autoSolveTimer.stop();
     if (g_engine.IsRunning() || !Succeeds(m_sequence.CheckRepairable())) return;
     ShowAutoStatus("Search for glitch");
-    if (!AddAutoReference()) LeaveSolvedFrame();
-}
+    const auto glitch = m_autoSolve <= MAX_AUTO_REFERENCES ? g_engine.FindGlitchReference() : std::nullopt;
+    if (!glitch) return LeaveSolvedFrame();
 
-bool ExamineDialog::AddAutoReference() {
-    if (m_autoSolve > MAX_AUTO_REFERENCES) return false;
-    const auto glitch = g_engine.FindGlitchReference();
-    if (!glitch || !g_engine.AddReference(glitch->x, glitch->y)) return false;
+    if (m_autoSolve == 1) {
+        ShowAutoStatus("First glitch found - read location");
+        if (!Succeeds(m_sequence.ReadLocation())) return;
+    }
+    if (!g_engine.AddReference(glitch->x, glitch->y)) return LeaveSolvedFrame();
     ShowAutoStatus(Format("Add reference %d", m_autoSolve++));
     g_frameModified = true;
     ArmProgressTimer();
-    return true;
 }
 
 void ExamineDialog::LeaveSolvedFrame() {

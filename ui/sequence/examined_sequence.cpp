@@ -20,23 +20,23 @@ std::string CannotOpen(const std::filesystem::path& file) {
 
 Refusal ExaminedSequence::Open(const std::filesystem::path& parameterFile) {
     m_parameterFile = parameterFile;
-    m_frames = ListFrames(parameterFile.parent_path());
-    if (m_frames.empty()) return "Could not browse zvb files";
+    m_frameFiles = ListFrames(parameterFile.parent_path());
+    if (m_frameFiles.empty()) return "Could not browse zvb files";
     if (!g_engine.OpenParameterFile(parameterFile)) return CannotOpen(parameterFile);
     m_deepestZoom = g_engine.GetZoomText();
-    m_zoomSize = WholeZoomSize(m_frames, m_deepestZoom);
+    m_zoomSize = WholeZoomSize(m_frameFiles, m_deepestZoom);
     return {};
 }
 
 std::string ExaminedSequence::ZoomOf(const FrameFile& frame) const {
-    if (m_zoomSize) return FrameZoom(m_deepestZoom, *m_zoomSize, frame.number - m_frames.back().number);
+    if (m_zoomSize) return FrameZoom(m_deepestZoom, *m_zoomSize, frame.number - m_frameFiles.back().number);
     return frame.EndsSequence() ? LAST_FRAME_ZOOM : frame.zoomText;
 }
 
 Refusal ExaminedSequence::Load(int index, Loading loading) {
-    const FrameFile& frame = m_frames[index];
+    const FrameFile& frame = m_frameFiles[index];
     const bool paste = loading == Loading::ReuseCenter && m_zoomSize && IsFinishedOnShow() &&
-                       frame.number == m_frames[m_index].number + 1;
+                       frame.number == m_frameFiles[m_index].number + 1;
     const int width = g_engine.GetWidth();
     const int height = g_engine.GetHeight();
     m_index = index;
@@ -46,9 +46,14 @@ Refusal ExaminedSequence::Load(int index, Loading loading) {
     if (!g_engine.OpenMapFile(frame.path, paste, 1.0 / m_zoomSize.value_or(1))) return CannotOpen(frame.path);
     // A frame of another size has no place for the present one.
     if (paste && (width != g_engine.GetWidth() || height != g_engine.GetHeight())) return Load(index, Loading::Plain);
-    if (!PlaceFrame(m_parameterFile, ZoomOf(frame))) return CannotOpen(m_parameterFile);
+    if (auto refusal = ReadLocation()) return refusal;
     m_view = FrameView::Current();
     g_frameModified = paste;
+    return {};
+}
+
+Refusal ExaminedSequence::ReadLocation() const {
+    if (!PlaceFrame(m_parameterFile, ZoomOf(m_frameFiles[m_index]))) return CannotOpen(m_parameterFile);
     return {};
 }
 
@@ -59,7 +64,7 @@ Refusal ExaminedSequence::Save() {
         return "The frame cannot be saved while pixels are missing. Let the render finish, or add a reference.";
     }
 
-    const FrameFile& frame = m_frames[m_index];
+    const FrameFile& frame = m_frameFiles[m_index];
     g_engine.ApplyColors();
     const bool saved = g_engine.SaveMapFile(frame.path) &&
                        (!FileExists(frame.JpegPath()) || g_engine.SaveJpeg(frame.JpegPath(), FRAME_JPEG_QUALITY));

@@ -20,11 +20,13 @@ public:
     Refusal Open(const std::filesystem::path& parameterFile);
 
     int Index() const { return m_index; }
-    int LastIndex() const { return static_cast<int>(m_frames.size()) - 1; }
+    int LastIndex() const { return static_cast<int>(m_frameFiles.size()) - 1; }
 
     // Moves to the index even if its map can't be read. ReuseCenter pastes the present frame into the new one, where it
     // fits, and sets g_frameModified.
     Refusal Load(int index, Loading loading);
+    // Gives the engine the parameter file at the frame's zoom, with no reference used yet. Part of every Load.
+    Refusal ReadLocation() const;
     // Replaces the frame's map and its picture, if g_frameModified is set.
     Refusal Save();
 
@@ -40,7 +42,7 @@ private:
     bool IsFinishedOnShow() const;
 
     std::filesystem::path m_parameterFile;
-    std::vector<FrameFile> m_frames;
+    std::vector<FrameFile> m_frameFiles;
     std::string m_deepestZoom;
     std::optional<int> m_zoomSize;
     int m_index = 0;
