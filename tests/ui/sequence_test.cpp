@@ -1,6 +1,7 @@
 // Zoom-out sequences through the real window: storing, resuming and examining.
 
 #include <QAbstractButton>
+#include <QPlainTextEdit>
 #include <cmath>
 #include <cstring>
 
@@ -256,6 +257,56 @@ TEST_F(Sequence, IsResumedFromWhateverAKillHasLeft) {
     }
 }
 
+TEST_F(Sequence, NeverResumesFromTheRecoveryMapOfAnotherZoom) {
+    // The middle of the first frames is all interior, and so the same at any zoom size.
+    GoTo("-0.2", "0", "32", 5000);
+    Store(8, false);
+    const auto frames = FramesIn(m_frames);
+    fs::rename(frames[1].path, m_frames / "recovery.zvb");
+    for (std::size_t i = 2; i < frames.size(); ++i) fs::remove(frames[i].path);
+    Resume(m_frames);
+    const auto resumed = FramesIn(m_frames);
+    ASSERT_EQ(resumed[1].zoomText, "1.6e001");
+    EXPECT_EQ(StoredMap(resumed[1].path).ShareUnlike(StoredMap(resumed[0].path)), 0);
+
+    // Without any frame, the last one must not pass for the first.
+    fs::rename(resumed.back().path, m_frames / "recovery.zvb");
+    for (const FrameFile& frame : resumed) fs::remove(frame.path);
+    Resume(m_frames, "Could not browse zvb files");
+    EXPECT_THAT(NamesIn(m_frames), IsEmpty());
+}
+
+TEST_F(Sequence, AtZoomSizeOneMovesLeftByOneImageUntilItIsStopped) {
+    GoTo("1", "0.5", "8");
+    StartStoring(1, true);
+    WaitUntil([] { return g_sequenceFrame > 2; });
+    const int steps = g_sequenceFrame - 1;
+    EXPECT_NEAR(std::stod(g_engine.GetCenterRe()), 1 - steps * 0.5 * 160 / 90, 1e-6);
+    PressKey(Qt::Key_Escape);
+    Settle();
+
+    const auto frames = FramesIn(m_frames);
+    ASSERT_EQ(std::ssize(frames), steps);
+    EXPECT_EQ(frames[1].zoomText, "8");
+    EXPECT_NE(PictureOf(frames[1]), PictureOf(frames[0]));
+}
+
+TEST_F(Sequence, AWidthAbove3840IsAskedAbout) {
+    Choose(IDM_ZOOM_SIZE_2);
+    for (const auto lastAnswer : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        fs::remove(m_frames / "deep.zvr");
+        ExpectFileDialog("Save Location Parameters", m_frames / "deep.zvr");
+        ExpectDialogFilled("Jpeg properties", {{1000, "5000"}});
+        ExpectMessage("Width can not be bigger than 3840", QMessageBox::No);
+        ExpectDialogFilled("Jpeg properties", {{1000, "3841"}});
+        ExpectMessage("Width can not be bigger than 3840", lastAnswer);
+        if (lastAnswer == QMessageBox::Yes) ExpectDialogCancelled("Folder:");
+        Choose(IDM_STORE_ZOOM_OUT_IMAGES);
+        WaitUntil([&] { return AllAnswered(); });
+        EXPECT_EQ(g_sequenceFrame, 0);
+    }
+}
+
 TEST_F(Sequence, ALongFrameIsSavedAsFarAsItIsComputed) {
     // Its reference orbit alone would take minutes.
     g_engine.SetPosition("-0.1", "0.1", "1E5000");
@@ -347,7 +398,8 @@ TEST_F(Sequence, GlitchedFramesAreRepairedInTheExaminer) {
     Choose(IDM_AUTO_SOLVE_GLITCHES);
     Store(65536, true);
     const auto frames = FramesIn(m_frames);
-    const int glitched = StoredMap(frames[0].path).GlitchedPixels();
+    const StoredMap glitchedMap(frames[0].path);
+    const int glitched = glitchedMap.GlitchedPixels();
     ASSERT_GT(glitched, 100);
     const Bitmap glitchedPicture = PictureOf(frames[0]);
 
@@ -364,9 +416,17 @@ TEST_F(Sequence, GlitchedFramesAreRepairedInTheExaminer) {
     EXPECT_LT(StoredMap(frames[0].path).GlitchedPixels(), glitched);
     EXPECT_NE(PictureOf(frames[0]), glitchedPicture);
 
+    ASSERT_TRUE(SaveFile(frames[0].path, glitchedMap.bytes));
     Press(PREVIOUS);
+    std::vector<QString> texts;
+    auto& status = Control<QPlainTextEdit>(*g_examineDialog, AUTO_STATUS);
+    const auto watch =
+        ::QObject::connect(&status, &QPlainTextEdit::textChanged, [&] { texts.push_back(status.toPlainText()); });
     Press(AUTO_SOLVE);
-    WaitUntil([] { return Control(*g_examineDialog, AUTO_STATUS).property("plainText") == "Done"; });
+    WaitUntil([&] { return status.toPlainText() == "Done"; });
+    ::QObject::disconnect(watch);
+    EXPECT_THAT(texts, testing::IsSupersetOf({"First glitch found - read location", "Add reference 1",
+                                              "No more glitch found - save and previous"}));
     EXPECT_EQ(ShownIndex(), 0);
     EXPECT_LT(StoredMap(frames[0].path).GlitchedPixels(), glitched / 10);
     EXPECT_LT(StoredMap(frames[0].path).ShareUnlike(StoredMap(m_folder / "solved.zvb")), 0.05);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
+#include <span>
 #include <vector>
 
 #include "ui/sequence/frame_view.h"
@@ -27,21 +30,30 @@ std::vector<int> IterationCounts() {
     return counts;
 }
 
+double CountUnlike(std::span<const int> a, std::span<const int> b) {
+    return std::inner_product(a.begin(), a.end(), b.begin(), 0.0, std::plus(), std::not_equal_to());
+}
+
+// The places where the count changes from one pixel to the next.
+double CountEdges(std::span<const int> counts) {
+    return CountUnlike(counts.subspan(1), counts);
+}
+
 // A recovery map doesn't say which frame it is, and with a single frame stored the zoom size is a guess. The right map
 // began with the last frame shrunk into its middle, so pasting that there once more changes next to nothing.
+// That is measured by the frame's edges, since its flat parts look the same at any zoom.
 bool ContinuesFrame(const fs::path& recoveryMap, const FrameFile& frame, int zoomSize) {
     if (!g_engine.OpenMapFile(frame.path)) return false;
     const int width = g_engine.GetWidth();
     const int height = g_engine.GetHeight();
+    const double edges = CountEdges(IterationCounts()) / zoomSize / zoomSize;
     if (!g_engine.OpenMapFile(recoveryMap, /*pasteOld=*/true, 1.0 / zoomSize)) return false;
     if (g_engine.GetWidth() != width || g_engine.GetHeight() != height) return false;
     const std::vector<int> pasted = IterationCounts();
 
     if (!g_engine.OpenMapFile(recoveryMap)) return false;
     const std::vector<int> own = IterationCounts();
-    double changed = 0;
-    for (std::size_t i = 0; i < std::min(own.size(), pasted.size()); ++i) changed += own[i] != pasted[i] ? 1 : 0;
-    return changed <= MAX_CHANGED_SHARE * width * height / zoomSize / zoomSize;
+    return own.size() == pasted.size() && CountUnlike(own, pasted) < MAX_CHANGED_SHARE * edges;
 }
 
 // The map's key colours and IterDiv are those that the sequence was last coloured with. But a map cuts IterDiv to a
@@ -63,9 +75,13 @@ std::variant<ResumePoint, std::string> OpenResumePoint(const fs::path& parameter
     const fs::path recoveryMap = RecoveryMapPath(parameterFile.parent_path());
     const std::vector<FrameFile> frames = ListFrames(parameterFile.parent_path());
     if (frames.empty()) {
-        if (!FileExists(recoveryMap)) return "Could not browse zvb files";
-        if (!g_engine.OpenMapFile(recoveryMap) || !PlaceFrameInItsColors(parameterFile, deepestZoom))
-            return CANNOT_OPEN;
+        // The first frame has the file's iterations. A map with others is left from another frame or location.
+        const int iterations = g_engine.GetIterations();
+        if (!g_engine.OpenMapFile(recoveryMap) || g_engine.GetIterations() != iterations) {
+            if (!g_engine.OpenParameterFile(parameterFile)) return CANNOT_OPEN;
+            return "Could not browse zvb files";
+        }
+        if (!PlaceFrameInItsColors(parameterFile, deepestZoom)) return CANNOT_OPEN;
         return ResumePoint{.fromRecoveryMap = true};
     }
 

@@ -1,7 +1,5 @@
 #include "ui/sequence/sequence_commands.h"
 
-#include <cmath>
-
 #include "engine/fractal_engine.h"
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/file_dialogs.h"
@@ -12,7 +10,6 @@
 #include "ui/sequence/recording.h"
 #include "ui/sequence/resume_point.h"
 #include "ui/sequence/sequence_folder.h"
-#include "ui/sequence/skew_animation.h"
 #include "ui/skew/view_stretch.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/image_area.h"
@@ -24,11 +21,6 @@
 namespace {
 
 constexpr int ADVISED_MAX_WIDTH = 3840;
-
-// A slip of the finger must not end the work of days.
-bool MayEndRunningSequence() {
-    return g_sequenceFrame == 0 || AskYesNo(g_mainWindow, "A zoom sequence is being stored, do you want to stop it?");
-}
 
 // Ends all that would change the view or the image by itself.
 void TakeOverView() {
@@ -65,11 +57,9 @@ std::optional<QSize> ChooseFrameSize() {
     return QSize(g_sizeDlgWidth, g_sizeDlgHeight);
 }
 
-// A parameter file cuts the zoom to a few digits and states the ratio for the image's shape. Frames that may be resumed
-// or repaired start from just what it gives back, so that the pixels computed then fit those computed now.
+// A parameter file cuts the zoom to a few digits and states the ratio for the image's shape. A sequence starts from
+// just what the file gives back, so that the pixels computed in a resume or a repair fit those computed now.
 void TakeViewAsStored(QSize frameSize) {
-    const bool wholeSteps = g_zoomSize > 1 && g_zoomSize == std::trunc(g_zoomSize);
-    if (!wholeSteps || g_skewAnimation != SkewAnimation::Off) return;
     SetViewStretchPercent(ViewStretchPercent(), frameSize.width(), frameSize.height());
     g_engine.SetPosition(g_engine.GetCenterRe(), g_engine.GetCenterIm(), g_engine.GetZoomText());
 }
@@ -95,7 +85,7 @@ void Resume(const std::filesystem::path& folder, const ResumePoint& point) {
 }  // namespace
 
 void StoreZoomOutImages() {
-    if (!MayEndRunningSequence() || !ConfirmZoomSize() || !CloseExaminer()) return;
+    if (!ConfirmZoomSize() || !CloseExaminer()) return;
     TakeOverView();
     SaveLocationAs();
     const auto size = ChooseFrameSize();
@@ -111,7 +101,6 @@ void StoreZoomOutImages() {
 }
 
 void ResumeZoomSequence() {
-    if (!MayEndRunningSequence()) return;
     const auto path = AskForLocation();
     if (!path || !CloseExaminer()) return;
     if (!g_engine.OpenParameterFile(*path)) return ShowError(g_mainWindow, "Could not open file");
@@ -131,7 +120,6 @@ void ResumeZoomSequence() {
 }
 
 void ExamineZoomSequence() {
-    if (!MayEndRunningSequence()) return;
     const auto path = AskForLocation();
     if (!path) return;
     if (g_examineDialog && *path == g_examinePath) return g_examineDialog->activateWindow();
