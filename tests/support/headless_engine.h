@@ -39,7 +39,7 @@ public:
     }
 
     // Column after column.
-    std::vector<int> Iterations() const {
+    static std::vector<int> Iterations() {
         std::vector<int> iterations;
         for (int x = 0; x < g_engine.GetWidth(); ++x) {
             for (int y = 0; y < g_engine.GetHeight(); ++y) iterations.push_back(g_engine.GetIterationAt(x, y));

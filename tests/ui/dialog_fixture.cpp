@@ -60,6 +60,10 @@ DialogTest::~DialogTest() {
     EXPECT_EQ(m_answers.size(), 0U) << "an expected dialog never opened";
 }
 
+void DialogTest::LeaveDialogsUnanswered() {
+    qApp->removeEventFilter(this);
+}
+
 bool DialogTest::eventFilter(QObject* receiver, QEvent* event) {
     if (event->type() != QEvent::Show || event->spontaneous()) return false;
     auto* dialog = qobject_cast<QDialog*>(receiver);

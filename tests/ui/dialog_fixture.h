@@ -56,6 +56,9 @@ protected:
     // A message box whose text contains this one.
     void ExpectMessage(const QString& text, QMessageBox::StandardButton button = QMessageBox::Ok);
 
+    // From now on the test deals with modal dialogs itself.
+    void LeaveDialogsUnanswered();
+
     bool AllAnswered() const { return m_answers.empty(); }
 
     TempFolder m_folder;  // for the test's own files
