@@ -37,4 +37,19 @@ TEST(SaveFile, FailureLeavesTheEarlierFileAndNothingElse) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
+TEST(SaveFile, AKillHalfwayLeavesTheEarlierFile) {
+    const TempFolder folder;
+    ASSERT_TRUE(SaveFile(folder / "file", "earlier"));
+    const auto dieWriting = [](std::FILE* file) {
+        std::fputs("half", file);
+        std::fflush(file);
+        return std::raise(SIGKILL) == 0;
+    };
+    EXPECT_EXIT(std::exit(SaveFile(folder / "file", dieWriting)), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadWholeFile(folder / "file"), "earlier");
+
+    ASSERT_TRUE(SaveFile(folder / "file", "later"));
+    EXPECT_EQ(ReadWholeFile(folder / "file"), "later");
+}
+
 }  // namespace

@@ -9,14 +9,15 @@
 #include <system_error>
 #include <utility>
 
-// While it lives, no file can be made or replaced in the folder. Root would be let in all the same, so the calling thread
-// gives up its privileges, for good.
+// While it lives, no file can be made or replaced in the folder. Root would be let in all the same, so the calling
+// thread gives up its privileges, for good.
 class ReadOnlyFolder {
 public:
     explicit ReadOnlyFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
         __user_cap_header_struct thisThread{_LINUX_CAPABILITY_VERSION_3, 0};
         __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
-        if (syscall(SYS_capset, &thisThread, none) != 0) throw std::system_error(errno, std::generic_category(), "capset");
+        if (syscall(SYS_capset, &thisThread, none) != 0)
+            throw std::system_error(errno, std::generic_category(), "capset");
         permissions(m_folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;

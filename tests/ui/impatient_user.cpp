@@ -16,7 +16,7 @@
 #include <iostream>
 
 #include "engine/fractal_engine.h"
-#include "tests/ui/dialog_fixture.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/qt_conversions.h"
 #include "ui/window/command_ids.h"
 #include "ui/window/image_area.h"
@@ -31,14 +31,23 @@ constexpr unsigned HANG_SECONDS = 120;
 // Nothing between the small and the absurd: such an image would be accepted, and take the machine's memory.
 constexpr const char* GOOD_TEXTS[] = {"1",   "2",   "3",   "7",     "20",   "45",   "64",   "100",  "160",
                                       "200", "320", "0.5", "-0.75", "1.25", "-1.5", "1e20", "1e320"};
-constexpr const char* BAD_TEXTS[] = {"",      "0",     "-1",     "2147483647", "-2147483648", "99999999999999999999",
+constexpr const char* BAD_TEXTS[] = {"",      "0",      "-1",     "2147483647", "-2147483648", "99999999999999999999",
                                      "1e700", "1e5000", "1e-400", "1e99999",    "nan",         "-inf",
-                                     "1,5",   "-.e-",  " 8 ",    "%s%n",       "../x",        "höhle 洞"};
+                                     "1,5",   "-.e-",   " 8 ",    "%s%n",       "../x",        "höhle 洞"};
+
+// They set the program to work for long, which is when it is worth disturbing.
+constexpr Command FAVOURITES[] = {IDM_OPEN,
+                                  IDM_OPEN,
+                                  IDM_STORE_ZOOM_OUT_IMAGES,
+                                  IDM_RESUME_ZOOM_SEQUENCE,
+                                  IDM_EXAMINE_ZOOM_SEQUENCE,
+                                  IDM_FIND_MINIBROT,
+                                  IDM_NEWTON_RAPHSON_ZOOMING};
 
 constexpr Qt::Key PLAIN_KEYS[] = {Qt::Key_F5, Qt::Key_Escape, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_V};
 constexpr Qt::Key ARROW_KEYS[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
-constexpr Qt::Key CONTROL_KEYS[] = {Qt::Key_Up,   Qt::Key_Down,  Qt::Key_PageUp, Qt::Key_PageDown,
-                                    Qt::Key_Home, Qt::Key_End,   Qt::Key_Tab,    Qt::Key_Space};
+constexpr Qt::Key CONTROL_KEYS[] = {Qt::Key_Up,   Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown,
+                                    Qt::Key_Home, Qt::Key_End,  Qt::Key_Tab,    Qt::Key_Space};
 
 template <class... Types>
 bool IsAnyOf(const QWidget* widget) {
@@ -48,7 +57,8 @@ bool IsAnyOf(const QWidget* widget) {
 QList<QWidget*> UsableControls(const QWidget& dialog) {
     QList<QWidget*> controls = dialog.findChildren<QWidget*>();
     controls.removeIf([&](const QWidget* widget) {
-        return widget->window() != &dialog || !widget->isVisible() || !widget->isEnabled() ||
+        const bool editable = !widget->property("readOnly").toBool();
+        return widget->window() != &dialog || !editable || !widget->isVisible() || !widget->isEnabled() ||
                !IsAnyOf<QAbstractButton, QAbstractItemView, QAbstractSlider, QAbstractSpinBox, QComboBox, QLineEdit>(
                    widget);
     });
@@ -82,7 +92,7 @@ bool CloseTopmost() {
 }
 
 ImpatientUser::ImpatientUser(unsigned seed, std::filesystem::path folder) : m_dice(seed), m_folder(std::move(folder)) {
-    for (QAction* command : Commands()) command->setEnabled(command->data() != static_cast<int>(IDM_EXIT));
+    MenuItem(IDM_EXIT).setEnabled(false);
 }
 
 // ---- The pace
@@ -151,16 +161,12 @@ void ImpatientUser::PlanAction() {
 
 void ImpatientUser::UseMainWindow() {
     DoOneOf({
-        {30, [this] { ChooseCommand(); }},
+        {30, [this] { Choose(*OneOf(Commands())); }},
         {15, [this] { PressShortcut(); }},
         {25, [this] { DragOverImage(); }},
         {10, [this] { TurnWheel(); }},
         {3, [this] { Resize(); }},
-        {4,
-         [this] {
-             Log("opens a location");
-             PressKey(*g_mainWindow, Qt::CTRL | Qt::Key_O);
-         }},
+        {10, [this] { Choose(MenuItem(OneOf(FAVOURITES))); }},
         {2,
          [this] {
              Log("clicks the menu bar");
@@ -177,10 +183,9 @@ void ImpatientUser::UseMainWindow() {
     });
 }
 
-void ImpatientUser::ChooseCommand() {
-    QAction* const command = OneOf(Commands());
-    Log("chooses " + command->text());
-    m_steps.emplace_back([command] { command->trigger(); });
+void ImpatientUser::Choose(QAction& command) {
+    Log("chooses " + command.text());
+    m_steps.emplace_back([&command] { command.trigger(); });
 }
 
 void ImpatientUser::PressShortcut() {
@@ -196,7 +201,11 @@ void ImpatientUser::DragOverImage() {
     const Qt::MouseButton button = Below(3) == 0 ? Qt::RightButton : Qt::LeftButton;
     const Qt::KeyboardModifiers modifiers = Below(2) == 0 ? Qt::ControlModifier : Qt::NoModifier;
     QPoint point = PointIn(g_imageArea->rect());
-    Log(QString("presses button %1 at %2, %3%4").arg(button).arg(point.x()).arg(point.y()).arg(modifiers ? " with Ctrl" : ""));
+    Log(QString("presses button %1 at %2, %3%4")
+            .arg(button)
+            .arg(point.x())
+            .arg(point.y())
+            .arg(modifiers ? " with Ctrl" : ""));
 
     Mouse(QEvent::MouseMove, *g_imageArea, point);
     Mouse(QEvent::MouseButtonPress, *g_imageArea, point, button, modifiers);
@@ -217,7 +226,8 @@ void ImpatientUser::TurnWheel() {
         m_steps.emplace_back([point, turn] {
             if (IsBlocked(*g_imageArea)) return;
             const QPoint global = g_mainWindow->mapToGlobal(point);
-            QWheelEvent wheel(g_imageArea->mapFromGlobal(global), global, {}, {0, turn}, {}, {}, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(g_imageArea->mapFromGlobal(global), global, {}, {0, turn}, {}, {}, Qt::NoScrollPhase,
+                              false);
             QApplication::sendEvent(g_imageArea, &wheel);
         });
     }
@@ -276,14 +286,18 @@ void ImpatientUser::Type(QWidget& edit) {
     });
 }
 
+QStringList ImpatientUser::NamesFor(const QFileDialog& dialog) {
+    if (dialog.fileMode() == QFileDialog::Directory) return {"frames", "more frames"};
+    if (dialog.acceptMode() == QFileDialog::AcceptSave) return {"saved", "more frames/saved", "missing/saved"};
+    if (dialog.windowTitle() == "Open location")
+        return {"frames/deep.zvr", "frames/deep.zvr", "more frames/saved.zvr", "junk.zvr"};
+    const QString patterns = Below(6) == 0 ? "*" : dialog.selectedNameFilter().section('(', 1).chopped(1);
+    return QDir(m_folder).entryList(patterns.split(' '), QDir::Files);
+}
+
 // Its controls are left alone: they could rename or delete any file on the machine.
 void ImpatientUser::UseFileDialog(QFileDialog& dialog) {
-    const bool wantsFolder = dialog.fileMode() == QFileDialog::Directory;
-    const bool saves = dialog.acceptMode() == QFileDialog::AcceptSave;
-    const QString filter = Below(6) == 0 || wantsFolder ? "*" : dialog.selectedNameFilter().section('(', 1).chopped(1);
-    QStringList names = QDir(m_folder).entryList(filter.split(' '), (wantsFolder ? QDir::Dirs : QDir::Files) | QDir::NoDotAndDotDot);
-    if (saves) names = {"saved", "saved too", "missing/saved"};
-
+    const QStringList names = NamesFor(dialog);
     if (names.isEmpty() || Below(8) == 0) {
         Log("cancels " + dialog.windowTitle());
         return PressKey(dialog, Qt::Key_Escape);

@@ -46,10 +46,11 @@ private:
     void UseMainWindow();
     void UseDialog(QWidget& dialog);
     void UseFileDialog(QFileDialog& dialog);
+    QStringList NamesFor(const QFileDialog& dialog);
     void UseMenu(QWidget& menu);
     void UseControl(QWidget& control);
 
-    void ChooseCommand();
+    void Choose(QAction& command);
     void PressShortcut();
     void DragOverImage();
     void TurnWheel();
@@ -79,7 +80,7 @@ private:
     bool m_finished = false;
     std::deque<Step> m_steps;  // what is left of the action; the program runs between any two
     bool m_inStep = false;
-    int m_pause = 0;           // in milliseconds, before the next step
+    int m_pause = 0;  // in milliseconds, before the next step
     Qt::MouseButtons m_buttons;
 
     std::chrono::steady_clock::time_point m_due;

@@ -9,16 +9,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenuBar>
+#include <QThreadPool>
 #include <QTimer>
 #include <iostream>
 #include <numeric>
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
-#include "platform/threads.h"
-#include "tests/ui/window_fixture.h"
 #include "tests/support/headless_engine.h"
+#include "tests/ui/window_fixture.h"
 #include "ui/image_match/image_match.h"
+#include "ui/sequence/sequence_folder.h"
 #include "ui/window/main_window.h"
 #include "util/number_text.h"
 
@@ -48,7 +49,8 @@ struct Resources {
 
     Resources() {
         const struct mallinfo2 heap = mallinfo2();
-        heapMegabytes = static_cast<double>(SanitizerHeapBytes ? SanitizerHeapBytes() : heap.uordblks + heap.hblkhd) / 1e6;
+        heapMegabytes =
+            static_cast<double>(SanitizerHeapBytes ? SanitizerHeapBytes() : heap.uordblks + heap.hblkhd) / 1e6;
     }
 };
 
@@ -57,23 +59,32 @@ protected:
     void SetUp() override {
         OpenWindow();
         ShrinkWindow(WINDOW_HEIGHT);
+        m_firstView = HeadlessEngine::Iterations();
         ASSERT_TRUE(g_engine.SaveParameterFile(m_home / "start.zvr"));
-        ProvideFiles();
         for (const QAction* action : g_mainWindow->menuBar()->findChildren<QAction*>()) {
             const auto command = static_cast<Command>(action->data().toInt());
             if (action->isCheckable()) m_switches.emplace_back(command, IsChecked(command));
         }
+        ProvideFiles();
     }
 
-    void ProvideFiles() const {
+    void ProvideFiles() {
         for (const fs::path& file : fs::directory_iterator(LOCATIONS_FOLDER)) {
             if (file.extension() == ".zvr") copy(file, m_folder.Path());
         }
         ASSERT_TRUE(g_engine.SaveParameterFile(m_folder / "start.zvr"));
         ASSERT_TRUE(g_engine.SaveParameterFile(m_folder / "palette.zvp"));
         ASSERT_TRUE(g_engine.SaveJpeg(m_folder / "picture.jpg", 90));
-        for (const char* name : {"junk.zvr", "junk.zvp", "junk.jpg"}) ASSERT_TRUE(SaveFile(m_folder / name, "Re: \xFF"));
+        for (const char* name : {"junk.zvr", "junk.zvp", "junk.jpg"})
+            ASSERT_TRUE(SaveFile(m_folder / name, "Re: \xFF"));
         for (const char* name : {"frames", "more frames"}) create_directory(m_folder / name);
+
+        // A sequence to examine, unfinished so that it can be resumed too.
+        GoTo("-0.743643887037151", "0.13182590420533", "4", 200);
+        Choose(IDM_ZOOM_SIZE_2);
+        StartSequence(m_folder / "frames/deep.zvr");
+        Settle();
+        fs::remove(ListFrames(m_folder / "frames").front().path);
     }
 
     // Whatever has happened, the user can end it and get back to the first view.
@@ -86,22 +97,28 @@ protected:
             if (g_imageMatch) PressKey(Qt::Key_G, Qt::ControlModifier);
             PressKey(Qt::Key_Escape);
             const auto dialogs = g_mainWindow->findChildren<QDialog*>();
-            return std::none_of(dialogs.begin(), dialogs.end(),
-                                [](QDialog* dialog) { return dialog->isVisible() && (dialog->close(), true); });
+            const auto open = std::find_if(dialogs.begin(), dialogs.end(), std::mem_fn(&QDialog::isVisible));
+            if (open != dialogs.end()) (*open)->close();
+            return open == dialogs.end();
         });
         for (const auto& [command, checked] : m_switches) {
             if (IsChecked(command) != checked) Choose(command);
         }
-        ASSERT_TRUE(g_engine.OpenParameterFile(m_home / "start.zvr"));
-        ShrinkWindow(WINDOW_HEIGHT);
+        // Twice: a file's ratio is taken for the shape that the image has just then.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(g_engine.OpenParameterFile(m_home / "start.zvr"));
+            ShrinkWindow(WINDOW_HEIGHT);
+        }
+        // Qt's helper threads would linger for a while.
+        QThreadPool::globalInstance()->waitForDone();
     }
 
     std::vector<std::pair<Command, bool>> m_switches;
+    std::vector<int> m_firstView;
 };
 
 TEST_F(Impatience, BreaksNothingAndLeaksNothing) {
     const int actions = Setting("ORVENZO_ACTIONS", 2 * ACTIONS_PER_ROUND);
-    const std::vector<int> firstView = HeadlessEngine::Iterations();
     LeaveDialogsUnanswered();
     ImpatientUser user(Setting("ORVENZO_SEED", 1), m_folder.Path());
 
@@ -116,15 +133,16 @@ TEST_F(Impatience, BreaksNothingAndLeaksNothing) {
 
         // Guessing may get a few pixels differently from one render to the next.
         const std::vector<int> view = HeadlessEngine::Iterations();
-        ASSERT_EQ(view.size(), firstView.size());
-        ASSERT_LT(std::inner_product(view.begin(), view.end(), firstView.begin(), 0U, std::plus(), std::not_equal_to()),
-                  view.size() / 100);
+        ASSERT_EQ(view.size(), m_firstView.size());
+        ASSERT_LT(
+            std::inner_product(view.begin(), view.end(), m_firstView.begin(), 0U, std::plus(), std::not_equal_to()),
+            view.size() / 100);
     }
 
-    // The margins are for what is made on first use and then kept: Qt's caches and helper threads, the colours dialog.
+    // The margins are for what is made on first use and then kept: Qt's caches, the colours dialog.
     const Resources& halfway = rounds.at((rounds.size() - 1) / 2);
     EXPECT_LT(rounds.back().heapMegabytes, halfway.heapMegabytes + 20);
-    EXPECT_LE(rounds.back().threads, halfway.threads + ProcessorCount() + 2);
+    EXPECT_LE(rounds.back().threads, halfway.threads + 2);
     EXPECT_LE(rounds.back().files, halfway.files + 4);
     EXPECT_LE(rounds.back().widgets, halfway.widgets + 200);
 

@@ -6,6 +6,11 @@
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
 
+    // Qt hands the user's locale to the C library. Every test runs in one that shows it if a number is written by it.
+    qputenv("LOCPATH", LOCALES_FOLDER);
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("LANGUAGE", "en");
+
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("ORVENZO_TEST_PLATFORM", "offscreen").toUtf8());
     qunsetenv("QT_QPA_PLATFORMTHEME");
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);

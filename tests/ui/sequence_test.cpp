@@ -114,11 +114,7 @@ protected:
         g_zoomSize = zoomSize;
         fs::remove(m_frames / "deep.zvr");
         if (zoomSize != 2) ExpectMessage("The Zoom size is not 2");
-        ExpectFileDialog("Save Location Parameters", m_frames / "deep.zvr");
-        ExpectDialogFilled("Jpeg properties", {{1000, width}});
-        ExpectFileDialog("Folder:", m_frames);
-        ExpectMessage("Do you want to store jpeg images?", jpegs ? QMessageBox::Yes : QMessageBox::No);
-        PressKey(Qt::Key_Q, Qt::ControlModifier);
+        StartSequence(m_frames / "deep.zvr", jpegs, width);
     }
 
     void Store(double zoomSize, bool jpegs, const QString& width = "160") {

@@ -13,9 +13,6 @@
 #include "ui/window/rendering.h"
 #include "ui/window/zoom_animation.h"
 
-namespace {
-
-// The menu item as the user would find it on opening its menu.
 QAction& MenuItem(Command command) {
     for (QMenu* menu : g_mainWindow->findChildren<QMenu*>()) Q_EMIT menu->aboutToShow();
     for (QAction* action : g_mainWindow->findChildren<QAction*>()) {
@@ -23,6 +20,8 @@ QAction& MenuItem(Command command) {
     }
     throw std::runtime_error("no menu item " + std::to_string(command));
 }
+
+namespace {
 
 bool IsBusy() {
     return g_engine.IsRunning() || g_animationRunning || IsActionWaiting();
@@ -100,6 +99,14 @@ void WindowTest::TurnWheel(QPoint point, int notches) {
         QWheelEvent turn(point, g_imageArea->mapToGlobal(point), {}, notch, {}, {}, Qt::NoScrollPhase, false);
         QApplication::sendEvent(g_imageArea, &turn);
     }
+}
+
+void WindowTest::StartSequence(const std::filesystem::path& parameterFile, bool jpegs, const QString& width) {
+    ExpectFileDialog("Save Location Parameters", parameterFile);
+    ExpectDialogFilled("Jpeg properties", {{1000, width}});
+    ExpectFileDialog("Folder:", parameterFile.parent_path());
+    ExpectMessage("Do you want to store jpeg images?", jpegs ? QMessageBox::Yes : QMessageBox::No);
+    PressKey(Qt::Key_Q, Qt::ControlModifier);
 }
 
 void WindowTest::OpenFile(const std::filesystem::path& parameterFile) {

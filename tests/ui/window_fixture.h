@@ -9,6 +9,9 @@
 
 class MainWindow;
 
+// The menu item as the user would find it on opening its menu.
+QAction& MenuItem(Command command);
+
 // The real main window, with its first render done. It needs fresh globals: one test to a process, as CTest runs them.
 class WindowTest : public DialogTest {
 protected:
@@ -32,6 +35,8 @@ protected:
     static void Click(Qt::MouseButton button, QPoint point, Qt::KeyboardModifiers modifiers = {});
     static void Drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
     static void TurnWheel(QPoint point, int notches);
+    // Its frames go beside the parameter file, which must be new.
+    void StartSequence(const std::filesystem::path& parameterFile, bool jpegs = true, const QString& width = "160");
 
     // These do wait.
     void OpenFile(const std::filesystem::path& parameterFile);
