@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QThreadPool>
 #include <QTimer>
+#include <fstream>
 #include <iostream>
 #include <numeric>
 
@@ -37,14 +38,20 @@ int Setting(const char* variable, int fallback) {
     return qEnvironmentVariableIsSet(variable) ? qEnvironmentVariableIntValue(variable) : fallback;
 }
 
-int CountEntries(const fs::path& folder) {
-    return static_cast<int>(std::distance(fs::directory_iterator(folder), {}));
+// Qt's pooled threads come and go as they like, up to one for each processor.
+int CountThreads() {
+    int count = 0;
+    for (const fs::path& thread : fs::directory_iterator("/proc/self/task")) {
+        std::string name;
+        count += std::getline(std::ifstream(thread / "comm"), name) && name != "Thread (pooled)";
+    }
+    return count;
 }
 
 struct Resources {
     double heapMegabytes = 0;
-    int threads = CountEntries("/proc/self/task");
-    int files = CountEntries("/proc/self/fd");
+    int threads = CountThreads();
+    int files = static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), {}));
     int widgets = static_cast<int>(QApplication::allWidgets().size());
 
     Resources() {
@@ -109,7 +116,7 @@ protected:
             ASSERT_TRUE(g_engine.OpenParameterFile(m_home / "start.zvr"));
             ShrinkWindow(WINDOW_HEIGHT);
         }
-        // Qt's helper threads would linger for a while.
+        // Each of these threads holds a file open while it lingers.
         QThreadPool::globalInstance()->waitForDone();
     }
 
