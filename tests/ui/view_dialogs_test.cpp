@@ -14,6 +14,7 @@
 #include "ui/dialogs/location_dialog.h"
 #include "ui/dialogs/size_dialog.h"
 #include "ui/dialogs/value_dialogs.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -154,9 +155,9 @@ protected:
 TEST_F(LocationDialog, SetsWhatIsLeftOfTheTypedNumbers) {
     ExpectDialogFilled("Location", {{RE, " -1.25abc"}, {IM, "-1e-5"}, {ZOOM, "1E+3"}});
     EXPECT_TRUE(LocationDlgProc(nullptr));
-    EXPECT_EQ(std::stod(g_engine.GetCenterRe()), -1.25);
-    EXPECT_EQ(std::stod(g_engine.GetCenterIm()), -1e-5);
-    EXPECT_NEAR(std::stod(g_engine.GetZoomText()), 1000, 1e-6);
+    EXPECT_EQ(LeadingReal(g_engine.GetCenterRe()), -1.25);
+    EXPECT_EQ(LeadingReal(g_engine.GetCenterIm()), -1e-5);
+    EXPECT_NEAR(LeadingReal(g_engine.GetZoomText()), 1000, 1e-6);
 }
 
 TEST_F(LocationDialog, RefusesWhatIsNoLocation) {
