@@ -27,6 +27,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr unsigned HANG_SECONDS = 120;
+constexpr std::chrono::milliseconds NOTICEABLE_WAIT{500};
 
 // Nothing between the small and the absurd: such an image would be accepted, and take the machine's memory.
 constexpr const char* GOOD_TEXTS[] = {"1",   "2",   "3",   "7",     "20",   "45",   "64",   "100",  "160",
@@ -103,7 +104,10 @@ void ImpatientUser::Act(int actions) {
     QEventLoop loop;
     QTimer watch;
     watch.callOnTimeout(&loop, [&] {
-        if (m_finished) loop.quit();
+        if (!m_finished) return;
+        // The end of a render or a search may open a box even now.
+        CloseTopmost();
+        loop.quit();
     });
     watch.start(10);
     ScheduleStep();
@@ -119,7 +123,9 @@ void ImpatientUser::ScheduleStep() {
 
 // A step that opens a modal dialog returns only when later steps have closed it, so the next is always scheduled first.
 void ImpatientUser::TakeStep() {
-    m_longestWait = std::max(m_longestWait, std::chrono::floor<std::chrono::milliseconds>(Clock::now() - m_due));
+    const auto wait = std::chrono::floor<std::chrono::milliseconds>(Clock::now() - m_due);
+    if (wait > NOTICEABLE_WAIT) Log(QString("was kept waiting for %1 ms").arg(wait.count()));
+    m_longestWait = std::max(m_longestWait, wait);
     alarm(HANG_SECONDS);
 
     if (m_steps.empty() && m_actionsDone < m_actionsWanted) {
