@@ -58,9 +58,9 @@ Extended Extended::operator*(const Extended& other) const {
     return Combine(g_xprecBinding.Multiply, *this, other);
 }
 
-LDStorage::LDStorage(const PixelOffsets<Extended, LDSlot>& offsets, const PixelLoop<LDSlot>& loop,
-                     const std::atomic<bool>& stop, PixelReceiver receiver)
-    : m_offsets(offsets), m_loop(loop), m_stop(stop), m_receiver(std::move(receiver)) {
+LDStorage::LDStorage(PixelOffsets<Extended> offsets, const PixelLoop<LDSlot>& loop, const std::atomic<bool>& stop,
+                     PixelReceiver receiver)
+    : m_offsets(std::move(offsets)), m_loop(loop), m_stop(stop), m_receiver(std::move(receiver)) {
     g_xprecBinding.SetParts(loop.formula.realWeight, loop.formula.imagWeight);
 }
 

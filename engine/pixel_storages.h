@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <span>
+#include <vector>
 
 #include "engine/xprec_binding.h"
 #include "numeric/complex.h"
@@ -19,18 +21,21 @@ struct StorageRules {
 };
 
 // Each pixel's dc: its distance from the reference point, turned about the middle of the image.
-template <class Real, class Stored = Real>
-struct PixelOffsets {
-    const Stored* dx;
-    const Stored* dy;
-    PixelPos middle;
-    Real cos, sin;
-
-    complex<Real> At(PixelPos pos) const {
-        const Real middleX = dx[middle.x], middleY = dy[middle.y];
-        const Real ax = Real(dx[pos.x]) - middleX, ay = Real(dy[pos.y]) - middleY;
-        return {middleX + cos * ax + sin * ay, middleY - sin * ax + cos * ay};
+template <class Real>
+class PixelOffsets {
+public:
+    template <class Stored>
+    PixelOffsets(std::span<const Stored> dx, std::span<const Stored> dy, const Real& cos, const Real& sin) {
+        const Real middleX = dx[dx.size() / 2], middleY = dy[dy.size() / 2];
+        for (const Real x : dx) m_columns.push_back({middleX + cos * (x - middleX), middleY - sin * (x - middleX)});
+        for (const Real y : dy) m_rows.push_back({sin * (y - middleY), cos * (y - middleY)});
     }
+
+    complex<Real> At(PixelPos pos) const { return m_columns[pos.x] + m_rows[pos.y]; }
+
+private:
+    // The products are formed once for each column and row: in the 80-bit type every one is a call of the library.
+    std::vector<complex<Real>> m_columns, m_rows;
 };
 
 // Deltas are held times 10^scaleExp.
@@ -95,15 +100,15 @@ public:
                                         .paintsInsideBlack = false,
                                         .endsBeforeLastStep = true};
 
-    LDStorage(const PixelOffsets<Extended, LDSlot>& offsets, const PixelLoop<LDSlot>& loop,
-              const std::atomic<bool>& stop, PixelReceiver receiver);
+    LDStorage(PixelOffsets<Extended> offsets, const PixelLoop<LDSlot>& loop, const std::atomic<bool>& stop,
+              PixelReceiver receiver);
 
     complex<floatexp> TrueOffset(PixelPos pos) const;
     void Add(PixelPos pos, const complex<floatexp>& delta);
     void Drain() {}
 
 private:
-    PixelOffsets<Extended, LDSlot> m_offsets;
+    PixelOffsets<Extended> m_offsets;
     PixelLoop<LDSlot> m_loop;
     const std::atomic<bool>& m_stop;
     PixelReceiver m_receiver;

@@ -46,8 +46,9 @@ public:
     }
 
     template <class Real, class Stored>
-    PixelOffsets<Real, Stored> Offsets(const Stored* dx, const Stored* dy) const {
-        return {dx, dy, {m_engine.m_width / 2, m_engine.m_height / 2}, m_engine.m_rotateCos, m_engine.m_rotateSin};
+    PixelOffsets<Real> Offsets(const Stored* dx, const Stored* dy) const {
+        return {std::span(dx, m_engine.m_width), std::span(dy, m_engine.m_height), m_engine.m_rotateCos,
+                m_engine.m_rotateSin};
     }
 
     PixelReceiver Receiver() {
