@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -27,6 +28,9 @@ QDialog* g_newtonDialog = nullptr;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Painting every text at once would keep a whole processor busy.
+constexpr std::chrono::milliseconds STATUS_DELAY{50};
 
 NewtonBehaviour g_newtonBehaviour = NewtonBehaviour::Minibrot;
 
@@ -138,7 +142,7 @@ bool NewtonDialog::event(QEvent* event) {
     const Message* message = MessageOf(*event);
     if (!message) return QDialog::event(event);
     if (message->id == WM_NEWTON_START && !IsSearching() && isVisible()) StartSearch(*message);
-    if (message->id == WM_NEWTON_PROGRESS) ShowProgress();
+    if (message->id == WM_NEWTON_PROGRESS) QTimer::singleShot(STATUS_DELAY, this, &NewtonDialog::ShowProgress);
     if (message->id == WM_NEWTON_DONE) FinishSearch();
     return true;
 }
@@ -190,6 +194,7 @@ void NewtonDialog::ShowProgress() {
 void NewtonDialog::FinishSearch() {
     m_thread.join();
     const Clock::duration elapsed = Clock::now() - m_startTime;
+    ShowProgress();
     m_form.closeButton->setText("Close");
 
     const bool arrived = m_result && GoTo(*m_result);
