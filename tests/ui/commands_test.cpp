@@ -175,6 +175,15 @@ TEST_F(WindowShape, TheWidthFollowsTheHeightUnlessTheWindowManagerInsists) {
     WaitUntil([] { return Room() == QSize(320, 180); });
 }
 
+TEST_F(WindowShape, TheCrosshairMakesWayForAGrowingWindow) {
+    QWidget* crosshair = FindWindow("Crosshair");
+    ASSERT_TRUE(crosshair);
+    const QPoint middle = g_imageArea->mapToGlobal(QPoint(330, 190));
+    crosshair->move(middle - QPoint(20, 20));
+    ResizeTo({656, 369});
+    WaitUntil([&] { return !crosshair->frameGeometry().contains(middle); });
+}
+
 TEST_F(WindowShape, AnArbitraryShapeWidensTheViewInsteadOfDistortingIt) {
     Choose(IDM_ARBITRARY_SIZE);
     ResizeTo({400, 400});

@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 
 #include "engine/fractal_engine.h"
-#include "ui/dialogs/crosshair_dialog.h"
+#include "ui/window/crosshair.h"
 #include "ui/window/image_area.h"
 #include "ui/window/image_drags.h"
 #include "ui/window/keys.h"
@@ -32,21 +32,12 @@ static void LinkResources() {
 
 namespace {
 
-QDialog* g_crosshairDialog = nullptr;
-
 // What lies between menu and status bar. It shows only beside an image area that can't fill it.
 QWidget* MakeRoom() {
     auto* room = new QWidget;
     room->setPalette(QPalette(Qt::black));
     room->setAutoFillBackground(true);
     return room;
-}
-
-void ShowCrosshair() {
-    constexpr int GAP = 3;
-    g_crosshairDialog = CrosshairDlgProc(g_mainWindow);
-    g_crosshairDialog->move(g_mainWindow->pos() - QPoint(g_crosshairDialog->frameSize().width() + GAP, 0));
-    g_crosshairDialog->show();
 }
 
 WindowHandle MainWindowHandle() {

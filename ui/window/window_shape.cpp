@@ -9,6 +9,7 @@
 #include "ui/dialogs/size_dialog.h"
 #include "ui/screen.h"
 #include "ui/sequence/sequence_commands.h"
+#include "ui/window/crosshair.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/render_done.h"
@@ -85,6 +86,7 @@ void OnResizePause() {
     // The frames of a sequence keep their shape; the view is fitted to the window afterwards.
     if (IsPointerButtonDown() || (g_arbitrarySize && IsViewOfSequence())) return;
     g_resizeTimer->stop();
+    KeepCrosshairAside();
     if (g_arbitrarySize) {
         FitViewToShape();
     } else {
