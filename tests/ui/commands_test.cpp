@@ -6,6 +6,7 @@
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
 #include "tests/ui/window_fixture.h"
+#include "ui/colors/set_colors.h"
 #include "ui/qt_conversions.h"
 #include "ui/window/file_commands.h"
 #include "ui/window/image_area.h"
@@ -126,6 +127,23 @@ TEST_F(Commands, LocationAndIterationsAreRendered) {
     Settle();
     EXPECT_EQ(g_engine.GetIterations(), 77);
     EXPECT_LT(g_engine.GetIterationAt(0, 0), 77);
+}
+
+TEST_F(Commands, TheMenusKeysWorkInAModelessDialogUnlessItsControlTakesThem) {
+    Choose(IDM_SET_COLORS);
+    QWidget* count = FindControl(g_colorsDialog, 1000);
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(count, Qt::Key_8, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(IsChecked(IDM_ZOOM_SIZE_8));
+
+    ExpectDialog("Iterations", [](QDialog& dialog) {
+        QTest::keyClick(&dialog, Qt::Key_2, Qt::ControlModifier);
+        dialog.reject();
+    });
+    Choose(IDM_ITERATIONS);
+    Settle();
+    EXPECT_TRUE(IsChecked(IDM_ZOOM_SIZE_8));
 }
 
 TEST_F(Commands, TheAlwaysSwitchesReturnToTheFormulasThreshold) {

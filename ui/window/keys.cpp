@@ -5,6 +5,7 @@
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/menu.h"
+#include "ui/window/messages.h"
 #include "ui/window/mouse.h"
 #include "ui/window/previews.h"
 #include "ui/window/zooming.h"
@@ -49,4 +50,12 @@ bool OnPlainKey(Qt::Key key) {
 bool OnKeyDown(QKeyCombination key) {
     const bool control = key.keyboardModifiers().testFlag(Qt::ControlModifier);
     return (control && OnControlKey(key.key())) || OnPlainKey(key.key());
+}
+
+bool OnDialogKeyDown(QKeyCombination key) {
+    const Command command = CommandForKey(key);
+    if (command == NO_COMMAND) return false;
+    // Posted, because the command may end the dialog.
+    PostAction([command] { RunCommand(command); });
+    return true;
 }

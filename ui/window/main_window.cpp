@@ -69,6 +69,10 @@ bool RouteMessage(const Message& message) {
     }
 }
 
+void WatchIfDialog(QObject* child) {
+    if (qobject_cast<QDialog*>(child)) child->installEventFilter(g_mainWindow);
+}
+
 bool RouteWindowEvent(const QEvent& event) {
     if (const Message* message = MessageOf(event)) return RouteMessage(*message);
     if (event.type() == ActionEvent::TYPE) {
@@ -81,6 +85,7 @@ bool RouteWindowEvent(const QEvent& event) {
             if (!IsProgressTimer(static_cast<const QTimerEvent&>(event).timerId())) return false;
             if (!g_panDrag) OnTimerOrRenderDoneGuarded(std::nullopt);
             return true;
+        case QEvent::ChildPolished: WatchIfDialog(static_cast<const QChildEvent&>(event).child()); return false;
         case QEvent::WindowBlocked: OnCaptureLost(); return false;
         case QEvent::Close: QApplication::exit(); return false;
         default: return false;
@@ -105,6 +110,12 @@ bool RouteImageAreaEvent(const QEvent& event) {
     if (event.type() != QEvent::Paint) return false;
     g_imageArea->Paint();
     return true;
+}
+
+// A key reaches the dialog itself only when the control with the focus has passed it on.
+bool RouteDialogEvent(const QDialog& dialog, const QEvent& event) {
+    if (event.type() != QEvent::KeyPress || dialog.isModal()) return false;
+    return OnDialogKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
 }
 
 }  // namespace
@@ -148,6 +159,7 @@ bool MainWindow::eventFilter(QObject* receiver, QEvent* event) {
 bool MainWndProc(const QObject* receiver, const QEvent& event) {
     if (receiver == g_mainWindow) return RouteWindowEvent(event);
     if (receiver == g_imageArea) return RouteImageAreaEvent(event);
+    if (const auto* dialog = qobject_cast<const QDialog*>(receiver)) return RouteDialogEvent(*dialog, event);
     if (receiver == g_mainWindow->centralWidget() && event.type() == QEvent::Resize) OnRoomResized();
     return false;
 }

@@ -16,7 +16,7 @@ protected:
 
 extern MainWindow* g_mainWindow;
 
-// Routes an event of the main window or of its image area to its handler. False leaves the event to Qt.
+// Routes an event of the main window, its image area or one of its dialogs to its handler. False leaves it to Qt.
 bool MainWndProc(const QObject* receiver, const QEvent& event);
 
 void SetTitle(const std::string& title);
