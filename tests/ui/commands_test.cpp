@@ -94,7 +94,7 @@ TEST_F(FileCommands, ASmallJpegIsSavedAtOnceAndALargeOneAfterItsRender) {
     EXPECT_TRUE(ContentOf(m_folder / "small.zvb").starts_with("ZVB"));
 
     ExpectDialogFilled("Jpeg properties", {{1000, "1280"}});
-    ExpectFileDialog("Save as Jpeg", m_folder / "large");
+    ExpectFileDialog("Save as Jpeg", "large");  // in the folder used last
     PressKey(Qt::Key_J, Qt::ControlModifier);
     Settle();
     EXPECT_EQ(PictureSize(m_folder / "large.jpg"), QSize(1280, 720));

@@ -28,10 +28,11 @@ std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
 std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess access, std::string_view title,
                                                     std::span<const FileFilter> filters,
                                                     const std::filesystem::path& initial) {
+    static std::filesystem::path lastFolder;
     QStringList nameFilters;
     for (const FileFilter& filter : filters) nameFilters << NameFilter(filter);
 
-    QFileDialog dialog(parent, ToQString(title));
+    QFileDialog dialog(parent, ToQString(title), PathToQString(lastFolder));
     // Qt's own dialog adds the extension before it asks about replacing a file. A desktop's dialog may not.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters);
@@ -47,7 +48,10 @@ std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess 
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
     }
     dialog.selectFile(PathToQString(initial));
-    return RunFileDialog(dialog);
+
+    auto file = RunFileDialog(dialog);
+    if (file) lastFolder = file->parent_path();
+    return file;
 }
 
 std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std::filesystem::path& start) {

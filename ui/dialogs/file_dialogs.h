@@ -20,7 +20,8 @@ constexpr FileFilter IMAGE_FILTER[] = {{"Image", "*.bmp *.jp*g *.gif"}};
 enum class FileAccess { Open, Save };
 
 // The file that the user chose, or nothing. The first filter is preselected. A name to save under that has no dot gains
-// the selected filter's extension, and the user has agreed to replace it if it exists.
+// the selected filter's extension, and the user has agreed to replace it if it exists. Without an initial name it opens
+// in the folder of the file chosen last.
 std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess access, std::string_view title,
                                                     std::span<const FileFilter> filters,
                                                     const std::filesystem::path& initial = {});

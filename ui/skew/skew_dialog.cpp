@@ -58,6 +58,7 @@ SkewDialog::SkewDialog(QWidget* mainWindow) : QDialog(mainWindow) {
     m_form.stretch->SetRange(1, 10000, DECIMALS);
     m_form.rotate->SetRange(-360, 360, DECIMALS);
     FillBoxes(ChosenSkew());
+    m_form.stretch->selectAll();
     m_overlay.SetSkew(ChosenSkew());
     PlaceBeside(*this, *mainWindow);
 
