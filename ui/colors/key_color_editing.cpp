@@ -5,7 +5,6 @@
 
 #include "engine/fractal_engine.h"
 #include "ui/colors/colors_dialog.h"
-#include "ui/dialogs/controls.h"
 #include "ui/qt_conversions.h"
 #include "ui/screen.h"
 #include "ui/window/image_area.h"

@@ -13,12 +13,12 @@
 #include "ui/window/rendering.h"
 
 bool g_showInflection = false;
-bool g_skewPreview = false;
 
 namespace {
 
 constexpr std::size_t MAX_INFLECTION_POINTS = 10;
 
+bool g_skewPreview = false;              // while the Skew location dialog is open
 std::vector<QPoint> g_inflectionPoints;  // client points
 
 Skew ViewSkew() {

@@ -7,8 +7,6 @@
 // Show Inflection and Skew, during which the image area shows a warped copy in place of the image.
 
 extern bool g_showInflection;
-// Set while the Skew location dialog is open.
-extern bool g_skewPreview;
 
 void ToggleShowInflection();
 // Leaves an inflection where the pointer is, so that the next one is previewed on top of it.
