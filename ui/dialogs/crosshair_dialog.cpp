@@ -1,6 +1,6 @@
 #include "ui/dialogs/crosshair_dialog.h"
 
-#include <QCursor>
+#include <QApplication>
 #include <QDialog>
 #include <QPainter>
 #include <QTimer>
@@ -16,9 +16,6 @@ constexpr int POINTER_OFFSET = 7;  // of the pointer's pixel in the area
 constexpr int MAGNIFICATION = 8;
 constexpr int PICTURE_SIDE = AREA_SIDE * MAGNIFICATION;
 constexpr int CROSS_POSITION = POINTER_OFFSET * MAGNIFICATION + MAGNIFICATION / 2;
-// Further buttons would leave no room for the title.
-constexpr Qt::WindowFlags WINDOW_FLAGS =
-    Qt::Tool | Qt::WindowDoesNotAcceptFocus | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
 class CrosshairDialog : public QDialog {
 public:
@@ -35,7 +32,7 @@ private:
     QTimer m_timer;
 };
 
-CrosshairDialog::CrosshairDialog(QWidget* parent) : QDialog(parent, WINDOW_FLAGS) {
+CrosshairDialog::CrosshairDialog(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowDoesNotAcceptFocus) {
     m_form.setupUi(this);
     setAttribute(Qt::WA_ShowWithoutActivating);
     adjustSize();
