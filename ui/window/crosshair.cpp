@@ -9,12 +9,13 @@
 namespace {
 
 QDialog* g_crosshairDialog = nullptr;
+bool g_inCorner = false;
 
 void PlaceCrosshair() {
     constexpr int GAP = 3;
     const QPoint beside = g_mainWindow->pos() - QPoint(g_crosshairDialog->frameSize().width() + GAP, 0);
-    const bool fits = beside.x() >= g_mainWindow->screen()->availableGeometry().left();
-    g_crosshairDialog->move(fits ? beside : g_mainWindow->centralWidget()->mapToGlobal(QPoint(0, 0)));
+    g_inCorner = beside.x() < g_mainWindow->screen()->availableGeometry().left();
+    g_crosshairDialog->move(g_inCorner ? g_mainWindow->centralWidget()->mapToGlobal(QPoint(0, 0)) : beside);
 }
 
 }  // namespace
@@ -26,5 +27,5 @@ void ShowCrosshair() {
 }
 
 void KeepCrosshairAside() {
-    if (g_crosshairDialog->geometry().intersects(g_mainWindow->geometry())) PlaceCrosshair();
+    if (g_inCorner || g_crosshairDialog->geometry().intersects(g_mainWindow->geometry())) PlaceCrosshair();
 }

@@ -4,5 +4,5 @@
 
 void ShowCrosshair();
 
-// For a main window that may have grown under it. Otherwise it stays where the user has put it.
+// After a resize, which may have brought the main window under it or made room beside it again.
 void KeepCrosshairAside();
