@@ -81,6 +81,17 @@ TEST_F(Tooltips, ExplainTheControlUnderThePointerInItsDialogsWords) {
     EXPECT_FALSE(VisibleWindow("TOOLTIP") || VisibleWindow("SKUGGA"));
 }
 
+TEST_F(Tooltips, GiveWayToAModalDialog) {
+    const auto dialog = Open(DialogTag::SetColors, {20, 20});
+    PointAt(*dialog, ID_OK);
+    NextBalloon();
+
+    QDialog picker(dialog.get());
+    picker.setGeometry(400, 20, 100, 100);
+    picker.open();
+    WaitUntil([] { return !VisibleWindow("TOOLTIP"); });
+}
+
 TEST_F(Tooltips, GoWithTheirDialog) {
     const auto removed = Open(DialogTag::Location, {20, 20});
     auto destroyed = Open(DialogTag::SetColors, {400, 20});

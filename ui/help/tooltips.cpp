@@ -52,6 +52,8 @@ const QWidget* HoverBalloon::ControlAt(QPoint pointer) const {
     // In a corner of the screen the balloon comes to lie under the pointer.
     if (m_shownControl && IsOwnWindow(window)) window = m_shownControl->window();
     if (!window || !window->isVisible()) return nullptr;
+    // The balloon would cover the modal dialog that the control has just opened.
+    if (const QWidget* modal = QApplication::activeModalWidget(); modal && modal != window) return nullptr;
 
     // Lists and spin boxes are made of further widgets.
     const QWidget* widget = window->childAt(window->mapFromGlobal(pointer));
