@@ -21,6 +21,7 @@
 #include "ui/window/render_done.h"
 #include "ui/window/rendering.h"
 #include "ui/window/zooming.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -277,7 +278,7 @@ TEST_F(Sequence, AtZoomSizeOneMovesLeftByOneImageUntilItIsStopped) {
     StartStoring(1, true);
     WaitUntil([] { return g_sequenceFrame > 2; });
     const int steps = g_sequenceFrame - 1;
-    EXPECT_NEAR(std::stod(g_engine.GetCenterRe()), 1 - steps * 0.5 * 160 / 90, 1e-6);
+    EXPECT_NEAR(LeadingReal(g_engine.GetCenterRe()), 1 - steps * 0.5 * 160 / 90, 1e-6);
     PressKey(Qt::Key_Escape);
     Settle();
 
