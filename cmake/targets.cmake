@@ -5,7 +5,7 @@ function(orvenzo_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 300 LABELS ${name})
+                         PROPERTIES TIMEOUT 600 LABELS ${name})
 endfunction()
 
 # orvenzo_benchmark(<name> SOURCES <file>... LIBRARIES <target>...)

@@ -48,8 +48,7 @@ std::vector<MultiColorEntry> Waves() {
 class ColorsDialogTest : public WindowTest {
 protected:
     void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
+        OpenSmallWindow();
         Show();
     }
 

@@ -55,8 +55,7 @@ TEST(MatchMoves, ACycleVisitsTheRingAtThreeRotationsAndReturns) {
 class ImageMatch : public WindowTest {
 protected:
     void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
+        OpenSmallWindow();
         GoTo("-0.5", "0.25", "2", 200);
         SaveAsTarget(g_engine.GetBitmap());
     }

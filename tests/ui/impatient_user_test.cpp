@@ -32,7 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int ACTIONS_PER_ROUND = 250;
-constexpr int WINDOW_HEIGHT = 90;
 
 int Setting(const char* variable, int fallback) {
     return qEnvironmentVariableIsSet(variable) ? qEnvironmentVariableIntValue(variable) : fallback;
@@ -64,8 +63,7 @@ struct Resources {
 class Impatience : public WindowTest {
 protected:
     void SetUp() override {
-        OpenWindow();
-        ShrinkWindow(WINDOW_HEIGHT);
+        OpenSmallWindow();
         m_firstView = HeadlessEngine::Iterations();
         ASSERT_TRUE(g_engine.SaveParameterFile(m_home / "start.zvr"));
         for (const QAction* action : g_mainWindow->menuBar()->findChildren<QAction*>()) {
@@ -114,7 +112,7 @@ protected:
         // Twice: a file's ratio is taken for the shape that the image has just then.
         for (int i = 0; i < 2; ++i) {
             ASSERT_TRUE(g_engine.OpenParameterFile(m_home / "start.zvr"));
-            ShrinkWindow(WINDOW_HEIGHT);
+            ShrinkWindow();
         }
         // Each of these threads holds a file open while it lingers.
         QThreadPool::globalInstance()->waitForDone();

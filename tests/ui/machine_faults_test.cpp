@@ -32,8 +32,7 @@ class MachineFaults : public WindowTest {
 protected:
     // A sequence that lacks its last frame, and an earlier file of every other kind.
     void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
+        OpenSmallWindow();
         GoTo("-0.75", "0.125", "2");
         Choose(IDM_ZOOM_SIZE_2);
         StartSequence(m_folder / "deep.zvr");

@@ -20,10 +20,7 @@ constexpr int FIFTEEN_SIXTEENTHS = 1035;
 
 class NewtonDialog : public WindowTest {
 protected:
-    void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
-    }
+    void SetUp() override { OpenSmallWindow(); }
 
     static std::string Text(int id) { return GetControlText(&Control(*g_newtonDialog, id)); }
     static QPoint BesideCenter() { return CenterOf(ImageAreaSize()) + QPoint(11, 7); }

@@ -18,10 +18,7 @@ using testing::Not;
 
 class RenderDone : public WindowTest {
 protected:
-    void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
-    }
+    void SetUp() override { OpenSmallWindow(); }
 
     void OpenGlitchedLocation() { OpenFile(LOCATIONS_FOLDER "/glitches-double.zvr"); }
 

@@ -105,8 +105,7 @@ Bitmap PictureOf(const FrameFile& frame) {
 class Sequence : public WindowTest {
 protected:
     void SetUp() override {
-        OpenWindow();
-        ShrinkWindow();
+        OpenSmallWindow();
         fs::create_directory(m_frames);
     }
 

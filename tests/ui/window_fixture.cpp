@@ -43,6 +43,14 @@ void WindowTest::OpenWindow() {
     Settle();
 }
 
+void WindowTest::OpenSmallWindow() {
+    m_window = std::make_unique<MainWindow>();
+    g_engine.Stop();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    Settle();
+    ShrinkWindow();
+}
+
 void WindowTest::CloseWindow() {
     m_window.reset();
 }

@@ -21,6 +21,8 @@ protected:
     // A test that must prepare something before the start overrides SetUp and calls OpenWindow itself.
     void SetUp() override { OpenWindow(); }
     void OpenWindow();
+    // As with ShrinkWindow, but without waiting for a first render at full size.
+    void OpenSmallWindow();
     void CloseWindow();
 
     // Waits until nothing renders or animates and nothing posted is left: glitch passes and all that follows them.
