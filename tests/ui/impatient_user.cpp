@@ -279,7 +279,11 @@ void ImpatientUser::UseControl(QWidget& control) {
 }
 
 void ImpatientUser::Type(QWidget& edit) {
-    const QString text = Below(4) == 0 ? OneOf(BAD_TEXTS) : OneOf(GOOD_TEXTS);
+    QString text = Below(4) == 0 ? OneOf(BAD_TEXTS) : OneOf(GOOD_TEXTS);
+#ifdef __SANITIZE_THREAD__
+    // This sanitizer fills at once what an orbit only reserves: gigabytes for a ten-digit limit.
+    if (edit.objectName() == "maxIterations") text.truncate(6);
+#endif
     Log("types \"" + text + '"');
     PressKey(edit, Qt::CTRL | Qt::Key_A);
     PressKey(edit, Qt::Key_Delete);
