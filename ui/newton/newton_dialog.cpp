@@ -29,7 +29,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Painting every text at once would keep a whole processor busy.
+// Painting every text at once would take processor time from the search.
 constexpr std::chrono::milliseconds STATUS_DELAY{50};
 
 NewtonBehaviour g_newtonBehaviour = NewtonBehaviour::Minibrot;
