@@ -86,6 +86,7 @@ TEST_F(Tooltips, GiveWayToAModalDialog) {
     PointAt(*dialog, ID_OK);
     NextBalloon();
 
+    LeaveDialogsUnanswered();
     QDialog picker(dialog.get());
     picker.setGeometry(400, 20, 100, 100);
     picker.open();
