@@ -5,6 +5,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
 #include "ui/qt_conversions.h"
@@ -65,8 +66,8 @@ TEST_F(FileCommands, SaveWritesOnlyToTheCurrentParameterFile) {
 }
 
 TEST_F(FileCommands, FailedSavesAreReported) {
-    // No file can be made there, whoever runs the test.
-    const std::filesystem::path nowhere = "/proc/orvenzo";
+    const ReadOnlyFolder readOnly(m_folder.Path());
+    const std::filesystem::path nowhere = m_folder / "file";
     ExpectFileDialog("Save Location Parameters", nowhere);
     ExpectMessage("Could not save parameters");
     Choose(IDM_SAVE_AS);
