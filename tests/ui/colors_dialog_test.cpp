@@ -8,6 +8,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
 #include "ui/qt_conversions.h"
@@ -276,7 +277,8 @@ TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
         EXPECT_EQ(AllSettings(), settings) << c.name;
     }
 
-    ExpectFileDialog("Save palette", "/proc/mine.zvp");
+    const ReadOnlyFolder readOnly(m_folder.Path());
+    ExpectFileDialog("Save palette", m_folder / "mine.zvp");
     ExpectMessage("File could not be saved");
     Press(SAVE_PALETTE);
 }
