@@ -116,7 +116,7 @@ TEST_F(IterationsDialog, ThePowerListFollowsTheType) {
             int powerBefore, type;
             const char* power;
             bool enabled;
-        } cases[] = {{5, 4, "5", true},   {6, 4, "2", true},   {9, 1, "2", true},
+        } cases[] = {{5, 4, "5", true},   {6, 4, "6", true},   {9, 1, "2", true},
                      {2, 5, "2", false},  {3, 6, "2", false},  {4, 9, "2", false},
                      {7, 10, "3", false}, {2, 40, "6", false}, {3, 41, "2", false}};
         for (const auto& c : cases) {

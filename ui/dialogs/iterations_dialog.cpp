@@ -21,11 +21,11 @@ constexpr int MAX_REAL_LENGTH = 39;
 constexpr std::int64_t MILLION = 1'000'000;
 constexpr std::int64_t LARGEST_EXACT_MILLIONS = 2000;
 
-// The smoothing takes the power for the formula's degree, so no other is offered.
+// The smoothing takes the power for the formula's degree, so a formula of fixed degree offers no other.
 std::vector<int> PowerChoices(int type) {
     if (type == TYPE_MANDELBROT) return {2, 3, 4, 5, 6, 7, 8, 9, 10};
     const int degree = FractalTypeTable[type].degree;
-    if (degree == DEGREE_BY_POWER) return {2, 3, 4, 5};
+    if (degree == DEGREE_BY_POWER) return {2, 3, 4, 5, 6};  // at 6 they are the Mandelbrot formula
     return {degree};
 }
 
