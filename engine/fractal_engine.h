@@ -170,6 +170,8 @@ public:
 
     double GetRatioWidth() const { return m_ratioBase; }
     double GetRatioHeight() const { return m_ratio; }
+    // The ratio height of an unstretched view of an image of that size, as location files count it.
+    static double UnstretchedRatioHeight(int width, int height);
     std::string GetCenterRe() const;
     std::string GetCenterIm() const;
     // The point (x, y) of a window of width × height that shows the whole image.

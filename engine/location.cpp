@@ -140,6 +140,11 @@ bool FractalEngine::SetPositionCorners(const FixedFloat& rStart, const FixedFloa
     return true;
 }
 
+double FractalEngine::UnstretchedRatioHeight(int width, int height) {
+    // Divided first, as the location files count it: 4:3 at 308 × 231 gives 479, not 480.
+    return std::max(std::trunc(m_ratioBase / std::max(width, 1) * height), 1.0);
+}
+
 bool FractalEngine::SetRatio(double width, double height) {
     const double ratio = m_ratioBase / width * height;
     if (!(width > 0 && height > 0 && std::isnormal(ratio))) return false;

@@ -25,10 +25,6 @@ constexpr int COLOR_METHOD_COUNT = static_cast<int>(ColorMethod::Distance) + 1;
 // "Ratio" is stored as if the image were 640 × 360, so that it means the same stretch at every size.
 constexpr double STORED_HEIGHT = 360;
 
-double HeightAtWidth640(int width, int height) {
-    return width > 0 ? std::max(std::trunc(640.0 * height / width), 1.0) : STORED_HEIGHT;
-}
-
 // Six decimals, unless they would turn a value that must be above 0 into 0.
 std::string PositiveText(double value) {
     return Format(value < 1e-6 ? "%g" : "%f", value);
@@ -135,7 +131,7 @@ bool FractalEngine::SaveParameterFile(const std::filesystem::path& path) const {
     file.Add("ColorMethod", static_cast<int>(m_colorMethod));
     file.Add("ColorOffset", m_colorOffset);
     file.Add("Rotate", Format("%f", g_rotate));
-    file.Add("Ratio", PositiveText(STORED_HEIGHT / HeightAtWidth640(m_width, m_height) * m_ratio));
+    file.Add("Ratio", PositiveText(STORED_HEIGHT / UnstretchedRatioHeight(m_width, m_height) * m_ratio));
     file.Add("Colors", KeyColorsText(KeyColors()));
     file.Add("Smooth", m_smooth);
     file.Add("MultiColor", m_multiColor.on);
@@ -160,7 +156,7 @@ bool FractalEngine::SaveParameterFile(const std::filesystem::path& path) const {
 bool FractalEngine::OpenParameterFile(const std::filesystem::path& path, bool colorsOnly) {
     const std::optional<ParameterFile> file = ParameterFile::Read(path);
     if (!file || !IsUsable(*file, colorsOnly)) return false;
-    const double ratio = HeightAtWidth640(m_width, m_height) / STORED_HEIGHT * file->Real("Ratio", STORED_HEIGHT);
+    const double ratio = UnstretchedRatioHeight(m_width, m_height) / STORED_HEIGHT * file->Real("Ratio", STORED_HEIGHT);
     if (!(ratio > 0 && std::isfinite(ratio) && std::isfinite(m_ratioBase / ratio))) return false;
 
     if (!colorsOnly) EndRender();

@@ -53,6 +53,13 @@ TEST_F(ParameterFiles, EveryKeyComesBackAsItWasRead) {
     EXPECT_EQ(g_longDoubleThreshold, 300);
 }
 
+TEST_F(ParameterFiles, TheRatioCountsTheImageAsTheFilesDo) {
+    // 640 / 308 · 231 falls just short of 480 in doubles, and the files truncate that.
+    ASSERT_TRUE(HandMadeMap(308, 231).OpenIn(engine));
+    ASSERT_TRUE(Open(EVERY_KEY));
+    EXPECT_DOUBLE_EQ(engine.GetRatioHeight(), 479.0 / 2);
+}
+
 TEST_F(ParameterFiles, AbsentKeysTakeTheirDefaultsOrStay) {
     ASSERT_TRUE(Open(EVERY_KEY));
     ASSERT_TRUE(Open(REQUIRED_KEYS));
