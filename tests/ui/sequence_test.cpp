@@ -376,7 +376,7 @@ TEST_F(Sequence, GoesOnThroughAResizeAndACancelledColorsDialog) {
 
 TEST_F(Sequence, ASkewAnimationStoresItsFramesAndSwitchesItselfOff) {
     GoTo(RE, IM, "8");
-    ExpectDialogFilled("Skew Animation", {{1000, "4"}, {1001, "1600"}, {1002, "40"}});
+    ExpectDialogFilled("Skew Animation", {{1000, "4.9"}, {1001, "1600"}, {1002, "40"}});
     PressKey(Qt::Key_B, Qt::ControlModifier);
     EXPECT_TRUE(IsChecked(IDM_SKEW_ANIMATION));
     Store(2, false);

@@ -41,7 +41,8 @@ double CountEdges(std::span<const int> counts) {
 
 // A recovery map doesn't say which frame it is, and with a single frame stored the zoom size is a guess. The right map
 // began with the last frame shrunk into its middle, so pasting that there once more changes next to nothing.
-// That is measured by the frame's edges, since its flat parts look the same at any zoom.
+// That is measured by the frame's edges, since its flat parts look the same at any zoom. A frame without edges can't
+// tell the right map from a wrong one, so its frame is rendered again.
 bool ContinuesFrame(const fs::path& recoveryMap, const FrameFile& frame, int zoomSize) {
     if (!g_engine.OpenMapFile(frame.path)) return false;
     const int width = g_engine.GetWidth();

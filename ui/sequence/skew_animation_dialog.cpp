@@ -32,8 +32,7 @@ void SkewAnimationDialog::accept() {
     if (!IsUsableStretch(stretch)) return ShowError(this, "The stretch is out of range");
     if (!std::isfinite(degrees)) return ShowError(this, "The rotation must be a number");
 
-    // toInt gives 0 for what is no int.
-    g_skewAnimationFrames = std::max(m_form.frames->text().toInt(), 1);
+    g_skewAnimationFrames = std::max(GetControlCount(m_form.frames), 1);
     g_skewTargetStretch = stretch;
     g_skewTargetDegrees = degrees;
     QDialog::accept();
