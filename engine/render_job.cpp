@@ -201,6 +201,8 @@ void FractalEngine::RenderPixels(ReferenceStorage storage, void (*worker)(Render
 
     const int processors = ProcessorCount();
     const int taskCount = processors < 2 ? 1 : TASKS_PER_PROCESSOR * processors;
+    // Every task takes its pixels from the one queue, so its columns are only its share: one even split serves all
+    // paths.
     const auto columnOf = [&](std::int64_t task) { return static_cast<int>(task * m_width / taskCount); };
     WorkerPool pool(taskCount);
     for (int i = 0; i < taskCount; ++i) {
