@@ -90,10 +90,11 @@ struct Extended {
     Extended operator*(const Extended& other) const;
 };
 
-// One call of a library loop for each pixel. Those loops always end at a glitch.
+// One call of a library loop for each pixel. Those loops always end at a glitch. Pixels whose series skips most of
+// the orbit take a microsecond, so runs of 8 left the workers queueing for the next.
 class LDStorage {
 public:
-    static constexpr StorageRules RULES{.runLength = 8,
+    static constexpr StorageRules RULES{.runLength = 32,
                                         .skipsMirroredRows = false,
                                         .mirrorsKnown = false,
                                         .mirrorsInside = true,
