@@ -68,8 +68,8 @@ void RememberAreaSize() {
     g_sizeMoveH = ImageAreaSize().height();
 }
 
-int RatioHeightOf(QSize size) {
-    return std::max(DEFAULT_IMAGE_SIZE.width() * size.height() / size.width(), 1);
+double RatioHeightOf(QSize size) {
+    return FractalEngine::UnstretchedRatioHeight(size.width(), size.height());
 }
 
 // A skewed view stays skewed by as much.
