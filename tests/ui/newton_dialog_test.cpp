@@ -16,6 +16,7 @@ constexpr int STATUS = 1000;
 constexpr int PERIOD = 1001;
 constexpr int DISPLAY_RESULT = 1017;
 constexpr int MINIBROT = 1025;
+constexpr int THREE_QUARTERS = 1026;
 constexpr int FIFTEEN_SIXTEENTHS = 1035;
 
 class NewtonDialog : public WindowTest {
@@ -82,7 +83,7 @@ TEST_F(NewtonDialog, ADeepMinibrotShowsToo) {
 }
 
 TEST_F(NewtonDialog, KeepsTheBehaviourOfTheLastSearch) {
-    GoTo("-1.76", "0", "8");
+    GoTo("-1.76", "0", "4");
     Choose(IDM_NEWTON_RAPHSON_ZOOMING);
     EXPECT_TRUE(Control<QAbstractButton>(*g_newtonDialog, MINIBROT).isChecked());
     ClickControl(*g_newtonDialog, FIFTEEN_SIXTEENTHS);
@@ -98,13 +99,26 @@ TEST_F(NewtonDialog, KeepsTheBehaviourOfTheLastSearch) {
 }
 
 TEST_F(NewtonDialog, AFailureIsReportedAndChangesNothing) {
-    GoTo("2", "0", "1000");
-    const std::string before = g_engine.GetInfoText();
-    Choose(IDM_NEWTON_RAPHSON_ZOOMING);
-    ExpectMessage("Could not apply Newton-Raphson\nYou may zoom in a little and try again");
-    Click(Qt::LeftButton, CenterOf(ImageAreaSize()));
-    AwaitEnd();
-    EXPECT_EQ(g_engine.GetInfoText(), before);
+    const struct {
+        const char *name, *re, *zoom;
+        int behaviour;
+    } cases[] = {
+        {"no minibrot", "2", "1000", MINIBROT},
+        // Three quarters of the way to the minibrot at 13 is a zoom of 4.
+        {"a result shallower than the view", "-1.72", "8", THREE_QUARTERS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GoTo(c.re, "0", c.zoom);
+        const std::string before = g_engine.GetInfoText();
+        Choose(IDM_NEWTON_RAPHSON_ZOOMING);
+        ClickControl(*g_newtonDialog, c.behaviour);
+        ExpectMessage("Could not apply Newton-Raphson\nYou may zoom in a little and try again");
+        Click(Qt::LeftButton, CenterOf(ImageAreaSize()));
+        AwaitEnd();
+        EXPECT_TRUE(AllAnswered());
+        EXPECT_EQ(g_engine.GetInfoText(), before);
+    }
 }
 
 TEST_F(NewtonDialog, EveryWayOfStoppingEndsTheModeQuietly) {

@@ -140,7 +140,7 @@ TEST(MinibrotFinder, FindsWhatMpfrConfirms) {
     } cases[] = {
         {"on the real axis", {"-1.72", "0", "8", 4}, 3},
         {"beside it", {"-1.74", "0.02", "8", 4}, 3},
-        {"with a zoom size below 1", {"-1.68", "0.01", "15", 0.5}, 3},
+        {"with a zoom size below 1", {"-1.68", "0.01", "10", 0.5}, 3},
         {"deep", OFF_CENTER, 652},
         {"where the box sees twice the period", AT_CENTER, 323},
         {"its bulb", {DEEP_RE + "74419086612", DEEP_IM + "39973105944", "1.00000000000E61", 4}, 646},
@@ -191,12 +191,19 @@ TEST(MinibrotFinder, ChoosesTheZoomByBehaviour) {
         {Point("1.6666E-21"), "1.000000000E10", SevenEighths, "288230376151711700"},
         {Point("1.6666E-21"), "1.000000000E10", FifteenSixteenths, "4611686018427387000"},
         {Point("1.6666E-21"), "1.00000000000E16", ThreeQuarters, "none"},
+        // A minibrot at 13: no share of its depth, nor the minibrot itself, may lie shallower than the view.
+        {Point("0.0192"), "8", ThreeQuarters, "none"},
+        {Point("0.0192"), "3.9", ThreeQuarters, "4"},
+        {Point("0.0192"), "8", FifteenSixteenths, "none"},
+        {Point("0.0192"), "7.99", FifteenSixteenths, "8"},
+        {Point("0.0192"), "13.5", Minibrot, "none"},
+        {Point("0.0192"), "12.9", Minibrot, "13"},
         {Point("0", "0.0002025"), "1", Minibrot, "1.23E3"},
         {Point("2.5E-12001"), "1.0E6000", Minibrot, "1E+12000"},
         {Point("0"), "1", Minibrot, "none"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseZoom(c.size, {"0", "0", c.viewZoom, 4, c.behaviour}).value_or("none"), c.zoom);
+        EXPECT_EQ(ChooseZoom(c.size, {"0", "0", c.viewZoom, 4, c.behaviour}).value_or("none"), c.zoom) << c.viewZoom;
     }
 }
 

@@ -26,6 +26,12 @@ double ZoomLog2(const std::string& zoom) {
     return (std::log10(mantissa) + ZoomExponent(zoom)) / LOG10_OF_2;
 }
 
+// The zooms themselves, every digit: their logarithms are rounded, and one cut to an int is up to an octave short.
+bool IsDeeper(const std::string& zoom, const std::string& than) {
+    const DecimalPrecision precision(DECIMAL_MAX_DIGITS);
+    return DecimalNumber(zoom) > DecimalNumber(than);
+}
+
 // The digits that tell the view's pixels apart.
 int BaseDigits(const NewtonRequest& request) {
     return std::clamp(ZoomExponent(request.zoom), 0, DECIMAL_MAX_DIGITS) + NEWTON_GUARD_DIGITS;
@@ -90,13 +96,14 @@ std::optional<Nucleus> FindNucleus(const NewtonRequest& request, const SearchMon
 
 std::optional<std::string> ChooseZoom(const DecimalComplex& size, const NewtonRequest& request) {
     if (IsZero(size)) return std::nullopt;
-    std::string minibrotZoom = MinibrotZoom(size);
-    const double depth = ZoomLog2(minibrotZoom) * ShareOfDepth(request.behaviour);
-    if (!(SaturateToInt(ZoomLog2(request.zoom)) < depth)) return std::nullopt;
-    if (request.behaviour == NewtonBehaviour::Minibrot) return minibrotZoom;
+    std::string zoom = MinibrotZoom(size);
+    if (!IsDeeper(zoom, request.zoom)) return std::nullopt;
+    if (request.behaviour == NewtonBehaviour::Minibrot) return zoom;
 
     const DecimalPrecision precision(BaseDigits(request));
-    return DecimalNumber(2).Power(SaturateToInt(depth)).ToText();
+    zoom = DecimalNumber(2).Power(SaturateToInt(ZoomLog2(zoom) * ShareOfDepth(request.behaviour))).ToText();
+    if (!IsDeeper(zoom, request.zoom)) return std::nullopt;
+    return zoom;
 }
 
 std::optional<NewtonResult> FindNearestMinibrot(const NewtonRequest& request, const SearchMonitor& monitor) {
