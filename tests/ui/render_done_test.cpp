@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "engine/fractal_engine.h"
+#include "platform/files.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/image_area.h"
@@ -123,6 +124,32 @@ TEST_F(RenderDone, AFailureIsReportedOnce) {
     PressKey(Qt::Key_F5);
     Settle();
     EXPECT_EQ(ImageSize(), ImageAreaSize());
+}
+
+class RecoveryAtStart : public WindowTest {
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(RecoveryAtStart, AFileThatIsRefusedIsReportedAndKept) {
+    // Its lines end in LF alone.
+    const std::string refused = "Re: -0.75\nIm: 0.125\nZoom: 8\nIterations: 300\nColors: 0,0,0,255,255,255,\n";
+    const auto earlier = m_home / "zuvrak-refused.zvr";
+    const auto kept = m_home / "zuvrak-refused-2.zvr";
+    ASSERT_TRUE(SaveFile(earlier, "kept by an earlier start"));
+    ASSERT_TRUE(SaveFile(g_recoveryPath, refused));
+    ExpectMessage("not closed properly", QMessageBox::Yes);
+    ExpectMessage(QString::fromStdString("Invalid parameter file\nIt has been kept as " + kept.string()));
+    OpenWindow();
+    Settle();
+    EXPECT_TRUE(AllAnswered());
+    EXPECT_EQ(g_engine.GetCenterIm(), "0");
+
+    PressKey(Qt::Key_F5);
+    Settle();
+    EXPECT_TRUE(g_engine.OpenParameterFile(g_recoveryPath)) << "a recovery file of the present view";
+    EXPECT_EQ(ReadWholeFile(kept), refused);
+    EXPECT_EQ(ReadWholeFile(earlier), "kept by an earlier start");
 }
 
 class FindMinibrot : public RenderDone {

@@ -1,6 +1,8 @@
 #include "ui/window/recovery.h"
 
 #include <QFileInfo>
+#include <optional>
+#include <string>
 #include <tuple>
 
 #include "engine/fractal_engine.h"
@@ -30,6 +32,21 @@ std::unique_ptr<QLockFile> TryLock(const std::filesystem::path& file) {
     return lock->tryLock() ? std::move(lock) : nullptr;
 }
 
+// The next render's recovery file would take the place of a refused one, which the user may yet want to mend. So it
+// goes aside, as a parameter file that no later start takes for its own: "zuvrak-refused.zvr", then numbered.
+std::optional<std::filesystem::path> SetAside(const std::filesystem::path& refused) {
+    const std::filesystem::path name = refused.parent_path() / (refused.stem().native() + "-refused.zvr");
+    for (int number = 1; number <= MAX_INSTANCES; ++number) {
+        const std::filesystem::path aside = Numbered(name, number);
+        std::error_code error;
+        if (exists(symlink_status(aside, error))) continue;
+        std::filesystem::rename(refused, aside, error);
+        if (error) return std::nullopt;
+        return aside;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::filesystem::path RecoveryPathFor(const std::filesystem::path& program) {
@@ -57,7 +74,10 @@ void OfferRecovery() {
         return;
     }
     // A file that is refused leaves the view as it is.
-    std::ignore = g_engine.OpenParameterFile(g_recoveryPath);
+    if (!g_engine.OpenParameterFile(g_recoveryPath)) {
+        const auto aside = SetAside(g_recoveryPath);
+        ShowError(g_mainWindow, "Invalid parameter file" + (aside ? "\nIt has been kept as " + aside->string() : ""));
+    }
     SendMessageTo(g_colorsDialog, {WM_COLORS_REFRESH});
     Refresh();
 }
