@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/fractal_engine.h"
@@ -426,6 +427,23 @@ TEST_F(Sequence, GlitchedFramesAreRepairedInTheExaminer) {
     EXPECT_EQ(ShownIndex(), 0);
     EXPECT_LT(StoredMap(frames[0].path).GlitchedPixels(), glitched / 10);
     EXPECT_LT(StoredMap(frames[0].path).ShareUnlike(StoredMap(m_folder / "solved.zvb")), 0.05);
+}
+
+TEST_F(Sequence, TheExaminerShowsNoPercentageAbove100) {
+    GoTo(RE, IM, "6400");
+    Store(4, false, "96");
+    // A view whose reference orbit goes on far beyond the frames' maximum.
+    GoTo(RE, IM, "6400", 50'000);
+    Examine();
+    Settle();
+    ASSERT_LT(g_engine.GetIterations(), 50'000);
+
+    int done = -1, reference = -1, guessed = -1, approximation = -1;
+    const std::string status = StatusText(0);
+    ASSERT_EQ(std::sscanf(status.c_str(), "%d%% R:%d%% G:%d%% A:%d%%", &done, &reference, &guessed, &approximation), 4)
+        << status;
+    EXPECT_EQ(reference, 100) << status;
+    for (const int percent : {done, guessed, approximation}) EXPECT_LE(percent, 100) << status;
 }
 
 TEST_F(Sequence, TheExaminerSavesNothingButTheFinishedFrame) {
