@@ -42,6 +42,36 @@ TEST(Palette, KeyColorsFadeIntoEachOtherInACircle) {
     for (unsigned i = 0; i < PALETTE_SIZE; ++i) ASSERT_EQ(engine.GetPaletteColor(i), (ColorBGR{0, 100, 255})) << i;
 }
 
+TEST(Palette, AChannelThatNeighboursShareStaysFlat) {
+    // Weighted in floating point, two equal bytes can sum to just below themselves: 255 would show as 254.
+    const struct {
+        ColorBGR from, to;
+    } cases[] = {
+        {{255, 0, 0}, {255, 100, 0}},
+        {{37, 200, 255}, {37, 10, 255}},
+        {{200, 7, 128}, {10, 7, 129}},
+        {{255, 255, 255}, {255, 255, 255}},
+    };
+    constexpr std::uint8_t ColorBGR::*CHANNELS[] = {&ColorBGR::blue, &ColorBGR::green, &ColorBGR::red};
+    FractalEngine engine;
+    engine.SetNumOfColors(2);
+    for (const auto& c : cases) {
+        engine.SetKeyColor(c.from, 0);
+        engine.SetKeyColor(c.to, 1);
+        engine.ApplyColors();
+        // Halfway the two weights are exactly one half.
+        EXPECT_EQ(engine.GetPaletteColor(256), MeanColor(c.from, c.to)) << &c - cases;
+        EXPECT_EQ(engine.GetPaletteColor(512), c.to) << &c - cases;
+        for (int k = 0; k < 3; ++k) {
+            const auto channel = CHANNELS[k];
+            if (c.from.*channel != c.to.*channel) continue;
+            int off = 0;
+            for (unsigned i = 0; i < PALETTE_SIZE; ++i) off += engine.GetPaletteColor(i).*channel != c.from.*channel;
+            EXPECT_EQ(off, 0) << &c - cases << " channel " << k;
+        }
+    }
+}
+
 TEST(Palette, AWaveIsLaidOverItsChannel) {
     // Key colour 1 of 12, so the angle is (start + 1) · period · 30°.
     const struct {
