@@ -52,6 +52,12 @@ std::vector<MultiColorEntry> ParseWaves(std::string_view text) {
     return waves;
 }
 
+// Read at CR LF, such a file is one long line. A location then lacks every key after the first, but a palette would
+// take its colours with the other keys run into them: neither is read.
+bool EndsLinesWithBareLineFeeds(std::string_view text) {
+    return text.find('\n') != std::string_view::npos && text.find(LINE_END) == std::string_view::npos;
+}
+
 // One of 0 … count − 1; any other number reads as 0.
 int Choice(const ParameterFile& file, std::string_view key, int count) {
     const int value = file.Int(key);
@@ -86,7 +92,7 @@ std::optional<ParameterFile> ParameterFile::Read(const std::filesystem::path& pa
     std::error_code error;
     if (std::filesystem::file_size(path, error) > MAX_FILE_SIZE) return std::nullopt;
     const std::optional<std::string> text = ReadWholeFile(path);
-    if (!text) return std::nullopt;
+    if (!text || EndsLinesWithBareLineFeeds(*text)) return std::nullopt;
 
     ParameterFile file;
     file.m_table.Parse(*text, KEY_END, LINE_END);

@@ -266,6 +266,7 @@ TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
     } cases[] = {
         {OPEN_PALETTE, "Open palette", "none.zvp", "IterDiv: 5\r\n"},
         {OPEN_PALETTE, "Open palette", "short.zvp", "Colors: 1,2,\r\nIterDiv: 5\r\n"},
+        {OPEN_PALETTE, "Open palette", "bare.zvp", "Colors: 1,2,3,\nIterDiv: 2\nColorMethod: 1\n"},
         {FROM_IMAGE, "Open image", "text.gif", "GIF89a and no more"},
         {BROWSE_TEXTURE, "Select texture", "empty.jpg", ""},
     };
