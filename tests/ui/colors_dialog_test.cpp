@@ -2,9 +2,12 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QStyleOptionButton>
 #include <QTest>
+#include <QWindow>
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
@@ -58,8 +61,37 @@ protected:
         WaitUntil([] { return g_colorsDialog && g_colorsDialog->isVisible(); });
     }
 
-    static void Press(Id id) { ClickControl(*g_colorsDialog, id); }
-    static void Type(Id id, const QString& text) { TypeInto(*g_colorsDialog, id, text); }
+    // A click gives the dialog the keyboard, as the window manager would, and reaches the control through its window.
+    static void ClickOn(QWidget& control) {
+        if (!g_colorsDialog->isActiveWindow()) {
+            g_colorsDialog->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(g_colorsDialog));
+        }
+        QPoint point = control.rect().center();
+        if (const auto* box = qobject_cast<QCheckBox*>(&control)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            point = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+        }
+        QTest::mouseClick(g_colorsDialog->windowHandle(), Qt::LeftButton, {}, control.mapTo(g_colorsDialog, point));
+    }
+
+    // Keys go where the system sends them: to the focus widget of the window that has the keyboard.
+    static void TypeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(QGuiApplication::focusWindow(), key, modifiers);
+    }
+
+    static void Press(Id id) { ClickOn(Control(*g_colorsDialog, id)); }
+
+    static void Type(Id id, const QString& text) {
+        QWidget* control = &Control(*g_colorsDialog, id);
+        if (auto* inner = control->findChild<QLineEdit*>()) control = inner;
+        ClickOn(*control);
+        ASSERT_TRUE(control->hasFocus()) << id;
+        TypeKey(Qt::Key_A, Qt::ControlModifier);
+        TypeKey(Qt::Key_Delete);
+        for (const QChar c : text) QTest::keyClick(QGuiApplication::focusWindow(), c.toLatin1());
+    }
     static std::string Text(Id id) { return GetControlText(&Control(*g_colorsDialog, id)); }
     static void Pick(Id id, int index) { Control<QComboBox>(*g_colorsDialog, id).setCurrentIndex(index); }
     static QListWidget& List(Id id) { return Control<QListWidget>(*g_colorsDialog, id); }
@@ -133,12 +165,11 @@ protected:
 
 TEST_F(ColorsDialogTest, ThePictureFollowsEveryControlAtOnce) {
     const std::pair<Id, const char*> steps[] = {
-        {COUNT, "50"},           {ITER_DIV, "0.25"},       {OFFSET, "300"},           {INVERSE_SMOOTH, nullptr},
-        {SMOOTH, nullptr},       {SLOPES, nullptr},        {SLOPE_POWER, "9"},        {SLOPE_RATIO, "80"},
-        {SLOPE_ANGLE, "-45"},    {MORE_CONTRAST, nullptr}, {LESS_CONTRAST, nullptr},  {EXPAND_DOUBLE, nullptr},
-        {DOUBLE, nullptr},       {GENERATE, nullptr},      {GENERATE_WAVES, nullptr}, {NEW_SEED, nullptr},
-        {RANDOM_WAVES, nullptr}, {TEXTURE, nullptr},       {TEXTURE_MERGE, "40"},     {INFINITE_WAVES, nullptr},
-        {BLEND, nullptr},
+        {COUNT, "50"},           {ITER_DIV, "0.25"},        {OFFSET, "300"},           {INVERSE_SMOOTH, nullptr},
+        {SMOOTH, nullptr},       {SLOPES, nullptr},         {SLOPE_POWER, "9"},        {SLOPE_RATIO, "80"},
+        {SLOPE_ANGLE, "-45"},    {MORE_CONTRAST, nullptr},  {LESS_CONTRAST, nullptr},  {EXPAND_DOUBLE, nullptr},
+        {DOUBLE, nullptr},       {GENERATE, nullptr},       {GENERATE_WAVES, nullptr}, {NEW_SEED, nullptr},
+        {RANDOM_WAVES, nullptr}, {INFINITE_WAVES, nullptr}, {BLEND, nullptr},
     };
     for (const auto& [id, text] : steps) {
         const QImage before = Screenshot();
@@ -154,6 +185,50 @@ TEST_F(ColorsDialogTest, ThePictureFollowsEveryControlAtOnce) {
     EXPECT_THAT(g_engine.GetSlopes(), testing::FieldsAre(true, 9, 80, -45));
     EXPECT_EQ(Text(COUNT), "200");
     EXPECT_EQ(List(KEY_COLORS).count(), 200);
+}
+
+TEST_F(ColorsDialogTest, TheTextureAndSingleColorsWaitForApply) {
+    ExpectFileDialog("Select texture", WritePicture("texture.jpg", 16, ORANGE));
+    Press(BROWSE_TEXTURE);
+    Type(COUNT, "4");
+    const TextureSettings texture = g_engine.GetTexture();
+    ASSERT_FALSE(texture.on);
+    const ColorBGR firstEntry = g_engine.GetPaletteColor(0);
+    const QImage before = Screenshot();
+
+    ExpectColorPicker(g_engine.GetKeyColor(0), Grey(255));
+    QTest::mouseDClick(List(KEY_COLORS).viewport(), Qt::LeftButton, {}, ClickRow(KEY_COLORS, 0));
+    ChooseForKeyColor(0, "Copy color");
+    ChooseForKeyColor(2, "Paste color");
+    Press(TEXTURE);
+    Type(TEXTURE_MERGE, "40");
+    Type(TEXTURE_POWER, "3");
+    Settle();
+    EXPECT_EQ(g_engine.GetKeyColor(2), Grey(255)) << "the list shows what waits";
+    EXPECT_EQ(g_engine.GetPaletteColor(0), firstEntry);
+    EXPECT_EQ(g_engine.GetTexture(), texture);
+    EXPECT_EQ(Screenshot(), before);
+
+    // A refill from the engine keeps what is still to be applied.
+    ASSERT_TRUE(g_engine.SaveParameterFile(m_folder / "place.zvr"));
+    OpenFile(m_folder / "place.zvr");
+    EXPECT_TRUE(Control<QCheckBox>(*g_colorsDialog, TEXTURE).isChecked());
+    EXPECT_EQ(Text(TEXTURE_MERGE), "40");
+
+    // Enter in a box presses Apply.
+    Type(TEXTURE_POWER, "2");
+    const QImage waiting = Screenshot();
+    TypeKey(Qt::Key_Return);
+    Settle();
+    EXPECT_THAT(g_engine.GetTexture(), testing::FieldsAre(true, 0.4, 2, texture.ratio, texture.file));
+    EXPECT_EQ(g_engine.GetPaletteColor(0), Grey(255));
+    EXPECT_EQ(g_engine.GetPaletteColor(PALETTE_SIZE / 2), Grey(255));
+    EXPECT_NE(Screenshot(), waiting);
+
+    // One of the controls that apply at once takes the texture along.
+    Press(TEXTURE);
+    Type(OFFSET, "1");
+    EXPECT_FALSE(g_engine.GetTexture().on);
 }
 
 TEST_F(ColorsDialogTest, NumbersOutOfRangeAreCorrected) {
@@ -334,6 +409,7 @@ TEST_F(ColorsDialogTest, SingleColorsArePickedPastedAndMerged) {
     ChooseForKeyColor(1, "Paste every third");
     for (const int i : {2, 0, 1, 4, 7}) expected[i] = ORANGE;
     EXPECT_EQ(KeyColors(), expected);
+    Press(APPLY);
     EXPECT_EQ(g_engine.GetPaletteColor(0), ORANGE);
 
     ClickRow(KEY_COLORS, 3);
@@ -407,10 +483,14 @@ TEST_F(ColorsDialogTest, TheTextureChangesWhileARenderGoesOn) {
     ExpectFileDialog("Select texture", WritePicture("first.jpg", 16, Grey(50)));
     Press(BROWSE_TEXTURE);
     Press(TEXTURE);
+    Press(APPLY);
     g_engine.SetIterations(100'000);
     Render();
     // Each power takes a picture of another size, in place of the one that the workers are reading.
-    for (int round = 0; g_engine.IsRunning(); ++round) Type(TEXTURE_POWER, round % 2 == 0 ? "900" : "70");
+    for (int round = 0; g_engine.IsRunning(); ++round) {
+        Type(TEXTURE_POWER, round % 2 == 0 ? "900" : "70");
+        Press(APPLY);
+    }
     Settle();
     EXPECT_EQ(g_engine.GetBitmap().Get(80, 45), Grey(50));
 

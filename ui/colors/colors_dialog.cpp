@@ -80,22 +80,20 @@ void ColorsDialog::SetUpSettings() {
     // Digits alone would leave a negative angle, which the arrows reach, impossible to edit.
     m_form.slopeAngle->Edit()->setValidator(new QRegularExpressionValidator(QRegularExpression("-?[0-9]*"), this));
 
+    // These apply as they change. The texture waits for Apply, for each change of it reads and stretches its picture.
     const auto applyLive = [this] {
         if (m_applyEnabled && isVisible()) Apply();
     };
-    for (const QLineEdit* edit :
-         {m_form.count->Edit(), m_form.iterDiv->Edit(), m_form.offset->Edit(), m_form.slopePower->Edit(),
-          m_form.slopeRatio->Edit(), m_form.slopeAngle->Edit(), m_form.texturePower, m_form.textureMerge}) {
+    for (const QLineEdit* edit : {m_form.count->Edit(), m_form.iterDiv->Edit(), m_form.offset->Edit(),
+                                  m_form.slopePower->Edit(), m_form.slopeRatio->Edit(), m_form.slopeAngle->Edit()}) {
         connect(edit, &QLineEdit::textChanged, this, [applyLive](const QString& text) {
             if (!text.isEmpty()) applyLive();  // an emptied box is about to get its new number
         });
     }
-    for (QCheckBox* box :
-         {m_form.smooth, m_form.inverseSmooth, m_form.slopes, m_form.texture, m_form.infiniteWaves, m_form.blend}) {
+    for (QCheckBox* box : {m_form.smooth, m_form.inverseSmooth, m_form.slopes, m_form.infiniteWaves, m_form.blend}) {
         OnClick(box, applyLive);
     }
     connect(m_form.method, &QComboBox::currentIndexChanged, this, applyLive);
-    connect(m_form.textureFile, &QLineEdit::editingFinished, this, applyLive);
 }
 
 void ColorsDialog::OnClick(QAbstractButton* button, const std::function<void()>& action) {
@@ -132,6 +130,7 @@ void ColorsDialog::OnShow() {
     m_snapshot = g_engine.TakeSnapshot(ToPath(m_snapshotFile.fileName()));
 
     Fill();
+    FillTexture();
     SetControlInt(m_form.mergePeriod, 2);
     SetControlInt(m_form.mergeRate, 50);
     SetControlInt(m_form.redPeriod, 4);
@@ -164,16 +163,20 @@ void ColorsDialog::Fill() {
     SetControlInt(m_form.slopeRatio, slopes.ratio);
     SetControlInt(m_form.slopeAngle, slopes.angle);
 
+    FillInfiniteWaves();
+    EnableControls();
+    m_form.keyColors->ShowEngineColors();
+    m_form.preview->update();
+}
+
+// Only the dialog changes the texture, so a refill in between would only undo what still waits for Apply.
+void ColorsDialog::FillTexture() {
+    const QScopedValueRollback filling(m_applyEnabled, false);
     const TextureSettings& texture = g_engine.GetTexture();
     m_form.texture->setChecked(texture.on);
     SetDlgItemDouble(this, *ControlId(*m_form.texturePower), texture.power);
     SetControlInt(m_form.textureMerge, SaturateToInt(std::round(texture.merge * 100)));
     SetControlText(m_form.textureFile, texture.file);
-
-    FillInfiniteWaves();
-    EnableControls();
-    m_form.keyColors->ShowEngineColors();
-    m_form.preview->update();
 }
 
 void ColorsDialog::EnableControls() const {

@@ -12,8 +12,8 @@
 #include "ui/colors/value_list_editor.h"
 #include "ui_set_colors.h"
 
-// The engine holds the colours; the dialog fills its controls from it and hands every change straight back. The
-// sections below name the files that define them.
+// The engine holds the colours; the dialog fills its controls from it and hands most changes straight back. The
+// texture and single key colours wait for Apply. The sections below name the files that define them.
 class ColorsDialog : public QDialog {
 public:
     explicit ColorsDialog(QWidget* parent);
@@ -29,6 +29,7 @@ private:
     void OnShow();
     void Cancel();
     void Fill();
+    void FillTexture();
     void EnableControls() const;
     void Apply();
     void ApplyIterDiv() const;
@@ -46,6 +47,7 @@ private:
     };
     std::array<PaletteWaveRow, 4> PaletteWaveRows() const;
     void SetUpKeyColorButtons();
+    void StoreKeyColors(const std::function<void(KeyColorList&)>& change);
     void ChangeKeyColors(const std::function<void(KeyColorList&)>& change);
     void Generate();
     void GenerateFromNewSeed();

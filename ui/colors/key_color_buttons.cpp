@@ -37,10 +37,16 @@ void ColorsDialog::SetUpKeyColorButtons() {
     }
 }
 
-void ColorsDialog::ChangeKeyColors(const std::function<void(KeyColorList&)>& change) {
+// The list shows the new colours; the palette keeps the old ones until the next Apply.
+void ColorsDialog::StoreKeyColors(const std::function<void(KeyColorList&)>& change) {
     KeyColorList colors(g_engine.KeyColors().begin(), g_engine.KeyColors().end());
     change(colors);
     g_engine.ReplaceKeyColors(colors);
+    m_form.keyColors->ShowEngineColors();
+}
+
+void ColorsDialog::ChangeKeyColors(const std::function<void(KeyColorList&)>& change) {
+    StoreKeyColors(change);
     ShowQuietly(m_form.count, g_engine.GetNumOfColors());
     Recolor();
 }

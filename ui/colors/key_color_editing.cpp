@@ -46,11 +46,12 @@ void ColorsDialog::EditSelectedColor() {
     if (const auto color = AskForColor(g_engine.GetKeyColor(*index))) SetSelectedColor(*color);
 }
 
+// Single colours reach the palette at the next Apply, so that several can be changed before the picture follows.
 void ColorsDialog::SetSelectedColor(ColorBGR color) {
     const std::optional<int> index = m_form.keyColors->Selected();
     if (!index) return;
     g_engine.SetKeyColor(color, *index);
-    Recolor();
+    m_form.keyColors->ShowEngineColors();
 }
 
 // The right button has already selected the entry under it.
@@ -74,7 +75,7 @@ void ColorsDialog::ShowKeyColorMenu() {
 
 void ColorsDialog::PasteColor(int first, int step) {
     const ColorMerge paste{.color = m_copiedColor, .first = first, .period = step, .percent = 100};
-    ChangeKeyColors([&](KeyColorList& colors) { MergeColor(colors, paste); });
+    StoreKeyColors([&](KeyColorList& colors) { MergeColor(colors, paste); });
 }
 
 // While the user picks, the dialog has the mouse, so that the click does not zoom or go to another program.
