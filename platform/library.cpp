@@ -1,8 +1,13 @@
 #include "platform/library.h"
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "platform/files.h"
@@ -26,6 +31,56 @@ std::vector<fs::path> LoaderFolders() {
     return folders;
 }
 
+// Reads `count` items at that offset of the file, or tells that the file doesn't hold them all.
+template <class Item>
+bool ReadItems(int file, std::uint64_t size, std::uint64_t offset, std::uint64_t count, std::vector<Item>& items) {
+    if (offset > size || count > (size - offset) / sizeof(Item)) return false;
+    items.resize(count);
+    const auto bytes = static_cast<ssize_t>(count * sizeof(Item));
+    return pread(file, items.data(), static_cast<std::size_t>(bytes), static_cast<off_t>(offset)) == bytes;
+}
+
+// Whether the file is a shared object for this processor that holds everything its headers describe. The loader maps
+// the segments of a library that is cut short as they are described, and touching their missing pages ends the
+// process with SIGBUS, so such a file is refused before the loader sees it.
+bool IsWholeSharedObject(const fs::path& path) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct Closer {
+        int file;
+        ~Closer() { close(file); }
+    } const closer{file};
+
+    struct stat status {};
+    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) return false;
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+
+    std::vector<Elf64_Ehdr> header;
+    if (!ReadItems(file, size, 0, 1, header)) return false;
+    const Elf64_Ehdr& elf = header.front();
+    const unsigned char* const ident = elf.e_ident;
+    if (ident[EI_MAG0] != ELFMAG0 || ident[EI_MAG1] != ELFMAG1 || ident[EI_MAG2] != ELFMAG2 ||
+        ident[EI_MAG3] != ELFMAG3 || ident[EI_CLASS] != ELFCLASS64 || ident[EI_DATA] != ELFDATA2LSB ||
+        elf.e_machine != EM_X86_64 || elf.e_type != ET_DYN || elf.e_phentsize != sizeof(Elf64_Phdr)) {
+        return false;
+    }
+
+    std::vector<Elf64_Phdr> segments;
+    if (!ReadItems(file, size, elf.e_phoff, elf.e_phnum, segments)) return false;
+    for (const Elf64_Phdr& segment : segments) {
+        if (segment.p_type == PT_LOAD && (segment.p_offset > size || segment.p_filesz > size - segment.p_offset)) {
+            return false;
+        }
+    }
+
+    // Sections are not loaded, but they come last: a file cut anywhere loses its table of them.
+    if (elf.e_shoff == 0) return true;
+    std::vector<Elf64_Shdr> sections;
+    if (elf.e_shentsize != sizeof(Elf64_Shdr) || !ReadItems(file, size, elf.e_shoff, 1, sections)) return false;
+    const std::uint64_t sectionCount = elf.e_shnum != 0 ? elf.e_shnum : sections.front().sh_size;
+    return ReadItems(file, size, elf.e_shoff, sectionCount, sections);
+}
+
 }  // namespace
 
 std::optional<Library> Library::Open(const fs::path& pathOrName) {
@@ -35,7 +90,9 @@ std::optional<Library> Library::Open(const fs::path& pathOrName) {
 }
 
 std::optional<Library> Library::Load(const fs::path& file) {
-    return Open("." / file);  // with a folder in it, a name is not searched for
+    const fs::path path = "." / file;  // with a folder in it, a name is not searched for
+    if (!IsWholeSharedObject(path)) return std::nullopt;
+    return Open(path);
 }
 
 std::optional<Library> Library::Find(const fs::path& fileName) {
@@ -44,11 +101,16 @@ std::optional<Library> Library::Find(const fs::path& fileName) {
     const bool loaderIsSafe = std::all_of(folders.begin(), folders.end(), std::mem_fn(&fs::path::is_absolute));
 
     folders.insert(folders.begin(), ProgramPath().parent_path());
+    bool refused = false;
     for (const fs::path& folder : folders) {
         if (!folder.is_absolute()) continue;
         if (const auto library = Load(folder / fileName)) return library;
+        std::error_code ignored;
+        refused |= fs::exists(folder / fileName, ignored);
     }
-    return loaderIsSafe ? Open(fileName) : std::nullopt;
+    // Searching by name, the loader would map a file that was refused here. Its cache may still name a folder of its
+    // own.
+    return loaderIsSafe && !refused ? Open(fileName) : std::nullopt;
 }
 
 void* Library::Address(const char* name) const {

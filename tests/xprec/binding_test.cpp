@@ -1,13 +1,21 @@
+#include <elf.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/xprec_binding.h"
+#include "platform/files.h"
 #include "platform/library.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
-const std::filesystem::path FLAWED = FLAWED_FOLDER;
+namespace fs = std::filesystem;
+
+const fs::path FLAWED = FLAWED_FOLDER;
 
 TEST(XprecBinding, FindsTheLibraryBesideTheProgram) {
     ASSERT_EQ(g_xprecStatus, XprecStatus::Loaded);
@@ -35,13 +43,98 @@ TEST(XprecBinding, TellsWhatIsWrongWithALibrary) {
     }
 }
 
+// The built library's bytes, and where its loaded segments end.
+struct LibraryImage {
+    LibraryImage() : bytes(ReadWholeFile(XPREC_LIBRARY).value()) {
+        const auto& header = Header();
+        for (int i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment;
+            std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof(segment), sizeof(segment));
+            if (segment.p_type == PT_LOAD) loadedEnd = std::max(loadedEnd, segment.p_offset + segment.p_filesz);
+        }
+    }
+
+    Elf64_Ehdr& Header() { return *reinterpret_cast<Elf64_Ehdr*>(bytes.data()); }
+
+    std::string bytes;
+    std::size_t loadedEnd = 0;
+};
+
+// The status of binding that file, found in a child: without a check the loader would die there of SIGBUS.
+void ExpectBinding(const fs::path& file, XprecStatus expected, const std::string& what) {
+    EXPECT_EXIT(std::_Exit(static_cast<int>(XprecBinding(file).status)),
+                testing::ExitedWithCode(static_cast<int>(expected)), "")
+        << what;
+}
+
+TEST(XprecBinding, RefusesALibraryCutShortAsMissing) {
+    const TempFolder folder;
+    const LibraryImage image;
+    ASSERT_GT(image.loadedEnd, 100'000U);
+    ASSERT_LT(image.loadedEnd, image.bytes.size());
+
+    const std::size_t lengths[] = {
+        sizeof(Elf64_Ehdr), 1000, 10'000, 100'000, image.loadedEnd - 1, image.loadedEnd, image.bytes.size() - 1,
+    };
+    for (const std::size_t length : lengths) {
+        ASSERT_TRUE(SaveFile(folder / "cut.so", std::string_view(image.bytes).substr(0, length)));
+        ExpectBinding(folder / "cut.so", XprecStatus::Missing, std::to_string(length) + " bytes");
+    }
+    ASSERT_TRUE(SaveFile(folder / "whole.so", image.bytes));
+    ExpectBinding(folder / "whole.so", XprecStatus::Loaded, "whole");
+}
+
+TEST(XprecBinding, NeedsNoSectionsButEveryLoadedByte) {
+    const TempFolder folder;
+    LibraryImage image;
+    image.Header().e_shoff = 0;
+    image.Header().e_shnum = 0;
+    image.Header().e_shstrndx = SHN_UNDEF;
+
+    const struct {
+        std::size_t length;
+        XprecStatus expected;
+    } cases[] = {
+        {image.loadedEnd / 2, XprecStatus::Missing},
+        {image.loadedEnd - 1, XprecStatus::Missing},
+        {image.loadedEnd, XprecStatus::Loaded},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveFile(folder / "stripped.so", std::string_view(image.bytes).substr(0, c.length)));
+        ExpectBinding(folder / "stripped.so", c.expected, std::to_string(c.length) + " bytes without sections");
+    }
+}
+
+TEST(XprecBinding, RefusesALibraryOfAnotherKindOrNoFile) {
+    const TempFolder folder;
+    const struct {
+        const char* what;
+        void (*change)(Elf64_Ehdr&);
+    } cases[] = {
+        {"another processor", [](Elf64_Ehdr& header) { header.e_machine = EM_AARCH64; }},
+        {"32 bits", [](Elf64_Ehdr& header) { header.e_ident[EI_CLASS] = ELFCLASS32; }},
+        {"big-endian", [](Elf64_Ehdr& header) { header.e_ident[EI_DATA] = ELFDATA2MSB; }},
+        {"a program", [](Elf64_Ehdr& header) { header.e_type = ET_EXEC; }},
+    };
+    for (const auto& c : cases) {
+        LibraryImage image;
+        c.change(image.Header());
+        ASSERT_TRUE(SaveFile(folder / "other.so", image.bytes));
+        ExpectBinding(folder / "other.so", XprecStatus::Missing, c.what);
+    }
+
+    // Opened by the loader, a FIFO would wait for a writer.
+    ASSERT_EQ(mkfifo((folder / "fifo.so").c_str(), 0600), 0);
+    ExpectBinding(folder / "fifo.so", XprecStatus::Missing, "FIFO");
+}
+
 // The loader reads its path when a process starts, so each search runs in a new one.
-void ExpectSearch(const std::string& libraryPath, bool found) {
+void ExpectSearch(const std::string& libraryPath, bool found, const char* name = "libno_version.so") {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
-    const auto search = [] {
+    const auto search = [name] {
         std::filesystem::current_path(FLAWED);
-        std::_Exit(Library::Find("libno_version.so").has_value());
+        std::_Exit(Library::Find(name).has_value());
     };
     EXPECT_EXIT(search(), testing::ExitedWithCode(found), "") << libraryPath;
 }
@@ -50,6 +143,13 @@ TEST(XprecBinding, SearchesTheLibraryPathButNeverTheWorkingDirectory) {
     ExpectSearch(FLAWED, true);
     ExpectSearch(":" FLAWED_FOLDER, true);
     ExpectSearch("/nowhere:", false);
+}
+
+TEST(XprecBinding, PassesOverALibraryCutShortOnThePath) {
+    const TempFolder folder;
+    const std::string bytes = ReadWholeFile(XPREC_LIBRARY).value();
+    ASSERT_TRUE(SaveFile(folder / "libcut.so", std::string_view(bytes).substr(0, 10'000)));
+    ExpectSearch(folder.Path(), false, "libcut.so");
 }
 
 }  // namespace
