@@ -1,16 +1,27 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <fstream>
 #include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+struct OpenFile {
+    explicit OpenFile(int file) : descriptor(file) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (descriptor >= 0) close(descriptor);
+    }
+
+    const int descriptor;
+};
 
 // A new file that disappears again unless it is committed.
 class PendingFile {
@@ -49,12 +60,22 @@ private:
 }  // namespace
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    std::error_code error;
-    const auto size = fs::file_size(path, error);
-    if (error) return std::nullopt;
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer. What is opened is then what is checked.
+    const OpenFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat status {};
+    if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
 
-    std::string content(size, '\0');
-    if (!std::ifstream(path, std::ios::binary).read(content.data(), std::ssize(content))) return std::nullopt;
+    // A file may still grow while it is read, and some tell no size.
+    std::string content(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::size_t size = 0;
+    for (;;) {
+        if (size == content.size()) content.resize(2 * size);
+        const ssize_t count = read(file.descriptor, content.data() + size, content.size() - size);
+        if (count == 0) break;
+        if (count < 0 && errno != EINTR) return std::nullopt;
+        if (count > 0) size += static_cast<std::size_t>(count);
+    }
+    content.resize(size);
     return content;
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-// The whole content of a regular file, or nothing when it can't be read.
+// The whole content of a regular file, or nothing when it can't be read or isn't one (a FIFO, a device, a folder).
+// Never waits for a writer.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Saves a file completely or not at all. `write` fills a temporary file beside it and tells whether that went well;

@@ -1,6 +1,8 @@
 #include "platform/bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <climits>
@@ -64,6 +66,19 @@ TEST(Picture, LoadsBmpJpegAndGifByContent) {
     ASSERT_TRUE(SaveFile(folder / "text.jpg", "no picture"));
     EXPECT_FALSE(LoadPictureBitmap(folder / "text.jpg"));
     EXPECT_FALSE(LoadPictureBitmap(folder / "missing.jpg"));
+}
+
+// A texture is read while the image is coloured: a file that makes the reader wait would stop the window.
+TEST(Picture, RefusesWhatIsNoRegularFileAtOnce) {
+    const TempFolder folder;
+    ASSERT_EQ(mkfifo((folder / "fifo.jpg").c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {folder / "fifo.jpg", folder.Path(), std::filesystem::path("/dev/zero")}) {
+        const auto read = [&path] {
+            alarm(10);
+            std::_Exit(LoadPictureBitmap(path) || ReadWholeFile(path) ? 1 : 0);
+        };
+        EXPECT_EXIT(read(), testing::ExitedWithCode(0), "") << path;
+    }
 }
 
 }  // namespace
