@@ -6,11 +6,42 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view PENDING_PREFIX = ".zuvrak-";
+constexpr std::string_view PENDING_SUFFIX = ".tmp";
+
+// The process that began a pending file of that name: ".zuvrak-<pid>-<n>.tmp".
+std::optional<pid_t> PendingFileOwner(std::string_view name) {
+    if (!name.starts_with(PENDING_PREFIX) || !name.ends_with(PENDING_SUFFIX)) return std::nullopt;
+    name = name.substr(PENDING_PREFIX.size(), name.size() - PENDING_PREFIX.size() - PENDING_SUFFIX.size());
+
+    pid_t pid = 0;
+    unsigned number = 0;
+    const char* const end = name.data() + name.size();
+    const auto [dash, pidError] = std::from_chars(name.data(), end, pid);
+    if (pidError != std::errc() || pid <= 0 || dash == end || *dash != '-') return std::nullopt;
+    const auto [last, numberError] = std::from_chars(dash + 1, end, number);
+    if (numberError != std::errc() || last != end) return std::nullopt;
+    return pid;
+}
+
+// A save that was killed leaves its pending file behind. Only the system's word that its process is gone lets one go:
+// a running process, even another user's or one that took over a reused number, keeps it.
+void RemoveLeftovers(const fs::path& folder) {
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
+        const std::optional<pid_t> owner = PendingFileOwner(entry->path().filename().native());
+        if (std::error_code ignored; !owner || !entry->is_regular_file(ignored)) continue;
+        if (kill(*owner, 0) != 0 && errno == ESRCH) unlink(entry->path().c_str());
+    }
+}
 
 struct OpenFile {
     explicit OpenFile(int file) : descriptor(file) {}
@@ -29,7 +60,8 @@ public:
     explicit PendingFile(const fs::path& folder) {
         static std::atomic<unsigned> counter;
         do {
-            m_path = folder / (".zuvrak-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp");
+            m_path = folder / (std::string(PENDING_PREFIX) + std::to_string(getpid()) + "-" +
+                               std::to_string(counter++) + std::string(PENDING_SUFFIX));
             m_stream = std::fopen(m_path.c_str(), "wbxe");
         } while (!m_stream && errno == EEXIST);
         if (!m_stream) m_path.clear();
@@ -90,6 +122,7 @@ bool SaveFile(const fs::path& path, const std::function<bool(std::FILE*)>& write
     const bool replaces = stat(target.c_str(), &earlier) == 0;
     if (replaces && (!S_ISREG(earlier.st_mode) || access(target.c_str(), W_OK) != 0)) return false;
 
+    RemoveLeftovers(target.parent_path());
     PendingFile file(target.parent_path());
     if (!file.Stream()) return false;
     if (replaces) fchmod(fileno(file.Stream()), earlier.st_mode & ACCESSPERMS);

@@ -1,6 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <set>
 
 #include "tests/support/full_disk.h"
 #include "tests/support/temp_folder.h"
@@ -8,6 +13,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+std::set<std::string> Names(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::path& file : fs::directory_iterator(folder)) names.insert(file.filename());
+    return names;
+}
+
+std::string PendingName(pid_t pid, int number) {
+    return ".zuvrak-" + std::to_string(pid) + "-" + std::to_string(number) + ".tmp";
+}
 
 TEST(SaveFile, ReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     const TempFolder folder;
@@ -48,8 +63,38 @@ TEST(SaveFile, AKillHalfwayLeavesTheEarlierFile) {
     EXPECT_EXIT(std::exit(SaveFile(folder / "file", dieWriting)), testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ReadWholeFile(folder / "file"), "earlier");
 
+    ASSERT_EQ(Names(folder.Path()).size(), 2);
+
     ASSERT_TRUE(SaveFile(folder / "file", "later"));
     EXPECT_EQ(ReadWholeFile(folder / "file"), "later");
+    EXPECT_EQ(Names(folder.Path()), std::set<std::string>{"file"}) << "the killed save's file is left";
+}
+
+TEST(SaveFile, RemovesOnlyTheFilesOfEndedSaves) {
+    const pid_t ended = fork();
+    if (ended == 0) std::_Exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+
+    const TempFolder folder;
+    const std::set<std::string> kept = {
+        PendingName(getpid(), 5),
+        PendingName(getppid(), 0),
+        PendingName(ended, 0) + "~",
+        "zuvrak-" + std::to_string(ended) + "-0.tmp",
+        ".zuvrak-" + std::to_string(ended) + ".tmp",
+        "saved",
+    };
+    for (const std::string& name : kept) std::ofstream(folder / name) << "data";
+    fs::create_directory(folder / "sub");
+    std::ofstream(folder / "sub" / PendingName(ended, 1)) << "another folder";
+    for (const int number : {0, 7}) std::ofstream(folder / PendingName(ended, number)) << "killed";
+
+    ASSERT_TRUE(SaveFile(folder / "saved", "again"));
+    std::set<std::string> expected = kept;
+    expected.insert("sub");
+    EXPECT_EQ(Names(folder.Path()), expected);
+    EXPECT_TRUE(fs::exists(folder / "sub" / PendingName(ended, 1)));
 }
 
 }  // namespace
