@@ -37,7 +37,10 @@ for length in 10000 $((size / 2)) $((size - 1)); do
     done
     sleep 1
     kill -0 $program
-    ! grep -q libxprec "/proc/$program/maps"
+    if grep -q libxprec "/proc/$program/maps"; then
+        echo "The library cut to $length bytes was loaded" >&2
+        exit 1
+    fi
     kill -KILL $program
     wait $program 2>/dev/null || true
 done
