@@ -29,6 +29,8 @@ ImageArea::ImageArea(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
+    // It takes no key itself, but holds the focus for the window, whose keys pass through it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void ImageArea::InvalidateImage() {

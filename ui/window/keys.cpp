@@ -1,5 +1,7 @@
 #include "ui/window/keys.h"
 
+#include <functional>
+
 #include "ui/image_match/image_match.h"
 #include "ui/window/clipboard.h"
 #include "ui/window/image_area.h"
@@ -12,44 +14,60 @@
 
 namespace {
 
+using KeyAction = std::function<void()>;
+
 void Move(int right, int down) {
     if (!IsDragging()) MoveByOneImage({right, down});
 }
 
-bool OnControlKey(Qt::Key key) {
-    switch (key) {
-        case Qt::Key_Left: Move(-1, 0); return true;
-        case Qt::Key_Right: Move(1, 0); return true;
-        case Qt::Key_Up: Move(0, -1); return true;
-        case Qt::Key_Down: Move(0, 1); return true;
-        case Qt::Key_V: ShowLocationText(); return true;
-        case Qt::Key_B: RunCommand(IDM_SKEW_ANIMATION); return true;
-        case Qt::Key_X: StoreInflectionPoint(); return true;
-        case Qt::Key_G: ToggleImageMatch(g_mainWindow); return true;
-        default: break;
-    }
-    const Command command = CommandForKey(Qt::ControlModifier | key);
-    RunCommand(command);
-    return command != NO_COMMAND;
+KeyAction Running(Command command) {
+    if (command == NO_COMMAND) return {};
+    return [command] { RunCommand(command); };
 }
 
-bool OnPlainKey(Qt::Key key) {
+KeyAction ControlKeyAction(Qt::Key key) {
     switch (key) {
-        case Qt::Key_F5: RunCommand(IDM_REFRESH); return true;
-        case Qt::Key_Escape: RunCommand(IDM_CANCEL_RENDERING); return true;
-        case Qt::Key_V: PasteLocation(); return true;
-        case Qt::Key_Equal:  // the plus key without Shift, on many keyboards
-        case Qt::Key_Plus: ZoomStep(true, PointerPosition()); return true;
-        case Qt::Key_Minus: ZoomStep(false, PointerPosition()); return true;
-        default: return false;
+        case Qt::Key_Left: return [] { Move(-1, 0); };
+        case Qt::Key_Right: return [] { Move(1, 0); };
+        case Qt::Key_Up: return [] { Move(0, -1); };
+        case Qt::Key_Down: return [] { Move(0, 1); };
+        case Qt::Key_V: return ShowLocationText;
+        case Qt::Key_B: return Running(IDM_SKEW_ANIMATION);
+        case Qt::Key_X: return StoreInflectionPoint;
+        case Qt::Key_G: return [] { ToggleImageMatch(g_mainWindow); };
+        default: return Running(CommandForKey(Qt::ControlModifier | key));
     }
+}
+
+KeyAction PlainKeyAction(Qt::Key key) {
+    switch (key) {
+        case Qt::Key_F5: return Running(IDM_REFRESH);
+        case Qt::Key_Escape: return Running(IDM_CANCEL_RENDERING);
+        case Qt::Key_V: return PasteLocation;
+        case Qt::Key_Equal:  // the plus key without Shift, on many keyboards
+        case Qt::Key_Plus: return [] { ZoomStep(true, PointerPosition()); };
+        case Qt::Key_Minus: return [] { ZoomStep(false, PointerPosition()); };
+        default: return {};
+    }
+}
+
+// A key that means nothing with Ctrl means what it means without.
+KeyAction WindowKeyAction(QKeyCombination key) {
+    const bool control = key.keyboardModifiers().testFlag(Qt::ControlModifier);
+    KeyAction action = control ? ControlKeyAction(key.key()) : KeyAction();
+    return action ? action : PlainKeyAction(key.key());
 }
 
 }  // namespace
 
+bool IsWindowKey(QKeyCombination key) {
+    return static_cast<bool>(WindowKeyAction(key));
+}
+
 bool OnKeyDown(QKeyCombination key) {
-    const bool control = key.keyboardModifiers().testFlag(Qt::ControlModifier);
-    return (control && OnControlKey(key.key())) || OnPlainKey(key.key());
+    const KeyAction action = WindowKeyAction(key);
+    if (action) action();
+    return static_cast<bool>(action);
 }
 
 bool OnDialogKeyDown(QKeyCombination key) {

@@ -112,10 +112,27 @@ bool RouteImageAreaEvent(const QEvent& event) {
     return true;
 }
 
-// A key reaches the dialog itself only when the control with the focus has passed it on.
+// A key reaches the dialog itself only when the control with the focus has passed it on. A window that refuses the
+// focus, like the crosshair, has no keys of its own should the window manager give it the keyboard all the same.
 bool RouteDialogEvent(const QDialog& dialog, const QEvent& event) {
     if (event.type() != QEvent::KeyPress || dialog.isModal()) return false;
-    return OnDialogKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
+    const QKeyCombination key = static_cast<const QKeyEvent&>(event).keyCombination();
+    if (dialog.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) return OnKeyDown(key);
+    return OnDialogKeyDown(key);
+}
+
+bool IsMenuBar(const QObject* receiver) {
+    return receiver == g_mainWindow->menuBar() || receiver == g_mainWindow->menuBar()->cornerWidget();
+}
+
+// The menu bar holds the focus while the keyboard walks its menus, and would keep Esc and Ctrl with the arrows for
+// that. A key of the window ends the walk, which hands the focus back to the picture, and does its work.
+bool RouteMenuBarEvent(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) return false;
+    const QKeyCombination key = static_cast<const QKeyEvent&>(event).keyCombination();
+    if (!IsWindowKey(key)) return false;
+    g_imageArea->setFocus(Qt::MenuBarFocusReason);
+    return OnKeyDown(key);
 }
 
 }  // namespace
@@ -132,9 +149,12 @@ MainWindow::MainWindow() {
     BuildStatusBar(*statusBar());
     setCentralWidget(MakeRoom());
     g_imageArea = new ImageArea(centralWidget());
-    for (QWidget* part : std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea}) {
+    for (QWidget* part :
+         std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea, menuBar(), menuBar()->cornerWidget()}) {
         part->installEventFilter(this);
     }
+    // The picture keeps the focus, so that the menu bar has it to give back after the keyboard has walked the menus.
+    g_imageArea->setFocus();
 
     StartFirstRender();
     PlaceMainWindow();
@@ -159,6 +179,7 @@ bool MainWindow::eventFilter(QObject* receiver, QEvent* event) {
 bool MainWndProc(const QObject* receiver, const QEvent& event) {
     if (receiver == g_mainWindow) return RouteWindowEvent(event);
     if (receiver == g_imageArea) return RouteImageAreaEvent(event);
+    if (IsMenuBar(receiver)) return RouteMenuBarEvent(event);
     if (const auto* dialog = qobject_cast<const QDialog*>(receiver)) return RouteDialogEvent(*dialog, event);
     if (receiver == g_mainWindow->centralWidget() && event.type() == QEvent::Resize) OnRoomResized();
     return false;
