@@ -53,9 +53,11 @@ constexpr std::uint8_t ToByte(double value) {
     return static_cast<std::uint8_t>(SaturateToInt(value));
 }
 
+// The weights add up to one. A channel that both colours share keeps its value: the sum of its two parts can come
+// out just below it, and truncated one lower, which speckles a flat stretch.
 constexpr ColorBGR WeightedSum(double weightA, ColorBGR a, double weightB, ColorBGR b) {
-    return {ToByte(weightA * a.blue + weightB * b.blue), ToByte(weightA * a.green + weightB * b.green),
-            ToByte(weightA * a.red + weightB * b.red)};
+    const auto channel = [=](std::uint8_t x, std::uint8_t y) { return x == y ? x : ToByte(weightA * x + weightB * y); };
+    return {channel(a.blue, b.blue), channel(a.green, b.green), channel(a.red, b.red)};
 }
 
 // The mean of two colours, rounded down.

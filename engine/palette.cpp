@@ -20,11 +20,6 @@ int RandomPeriod(int keyColorCount) {
     return MakePrime(std::max(Random() % choices, 1));
 }
 
-// A channel that both colours share keeps its value: the blend of two equal bytes can come out one below them.
-std::uint8_t Blend(std::uint8_t from, std::uint8_t to, double weight) {
-    return from == to ? from : ToByte((1 - weight) * from + weight * to);
-}
-
 // Each key colour fades into the next along half a sine, and the last into the first.
 std::array<ColorBGR, PALETTE_SIZE> BuildPalette(std::span<const ColorBGR> keys) {
     std::array<ColorBGR, PALETTE_SIZE> palette;
@@ -34,8 +29,7 @@ std::array<ColorBGR, PALETTE_SIZE> BuildPalette(std::span<const ColorBGR> keys) 
         const double weight = 0.5 + 0.5 * std::sin(g_pi * (position - key - 0.5));
         const ColorBGR from = keys[key];
         const ColorBGR to = keys[(key + 1) % keys.size()];
-        palette[i] = {Blend(from.blue, to.blue, weight), Blend(from.green, to.green, weight),
-                      Blend(from.red, to.red, weight)};
+        palette[i] = WeightedSum(1 - weight, from, weight, to);
     }
     return palette;
 }

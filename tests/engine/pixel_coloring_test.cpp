@@ -98,6 +98,26 @@ TEST_F(PixelColoring, SmoothingBlendsTowardTheNextEntry) {
     EXPECT_EQ(ColorAt(0, 0), (ColorBGR{125, 10, 7}));
 }
 
+TEST_F(PixelColoring, LightKeepsAChannelThatIsFullAlready) {
+    // Each pixel lies 1 to 7 iterations below its right-hand neighbour, so that the shades differ.
+    constexpr int WIDTH = 640;
+    HandMadeMap map(WIDTH, 1);
+    for (int x = 0, iteration = 1000; x < WIDTH; ++x, iteration += 1 + x % 7) map.Set(x, 0, iteration);
+    map.keyColors = {{0, 0, 255}};
+    ASSERT_TRUE(map.OpenIn(engine));
+    engine.SetSlopes({.on = true, .power = 5, .ratio = 50, .angle = 0});
+
+    engine.ApplyColors();
+    int lit = 0;
+    for (int x = 0; x < WIDTH; ++x) {
+        const ColorBGR color = engine.GetBitmap().Get(x, 0);
+        if (color.blue == 0) continue;  // shaded toward black, or hardly lit
+        ++lit;
+        ASSERT_EQ(color.red, 255) << x;
+    }
+    EXPECT_GT(lit, WIDTH / 4);
+}
+
 TEST_F(PixelColoring, TheInsideIsBlackAndUnknownPixelsKeepTheirColor) {
     HandMadeMap map(3, 1);
     map.Set(0, 0, map.maxIterations);
