@@ -68,8 +68,10 @@ IterationTally TallyIterations(const PixelMap<int>& map, int maxIterations, bool
     return whole;
 }
 
+// At most 100: the counts are those of the last render, but the whole may since be that of a map that was opened, and
+// an orbit that went beyond the map's maximum has done all of it.
 int Percent(std::int64_t part, std::int64_t whole) {
-    return SaturateToInt(part * 100 / std::max<std::int64_t>(whole, 1));
+    return static_cast<int>(std::clamp<std::int64_t>(part * 100 / std::max<std::int64_t>(whole, 1), 0, 100));
 }
 
 }  // namespace

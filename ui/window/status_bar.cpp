@@ -51,12 +51,9 @@ void BuildStatusBar(QStatusBar& bar) {
 }
 
 void ShowProgressStatus() {
-    // The counts are those of the last render, but the maximum and the size may since be those of a map that was
-    // opened: a reference orbit that went beyond the map's maximum has done all of it.
     const RenderProgress progress = g_engine.GetProgress();
-    const auto percent = [](int value) { return std::clamp(value, 0, 100); };
-    SetPart(PROGRESS_PART, Format("%d%% R:%d%% G:%d%% A:%d%%", percent(progress.done), percent(progress.reference),
-                                  percent(progress.guessed), percent(progress.approximation)));
+    SetPart(PROGRESS_PART, Format("%d%% R:%d%% G:%d%% A:%d%%", progress.done, progress.reference, progress.guessed,
+                                  progress.approximation));
 }
 
 void ShowZoomStatus(bool done) {
