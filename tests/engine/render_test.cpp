@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "tests/support/headless_engine.h"
@@ -83,9 +86,9 @@ TEST_F(Render, NoMemoryForTheOrbitOrAThreadFailsOnEveryPath) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers don't survive a limit on the address space";
 #endif
-    rlimit unlimited{};
-    getrlimit(RLIMIT_AS, &unlimited);
     const auto failsWithin = [&](rlim_t spareBytes, int iterations) {
+        rlimit unlimited{};
+        getrlimit(RLIMIT_AS, &unlimited);
         rlim_t pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         const rlimit tight{pages * sysconf(_SC_PAGESIZE) + spareBytes, unlimited.rlim_max};
@@ -94,12 +97,24 @@ TEST_F(Render, NoMemoryForTheOrbitOrAThreadFailsOnEveryPath) {
         setrlimit(RLIMIT_AS, &unlimited);
         return !finished && engine->TakeRenderFailure() && !engine->IsRunning();
     };
-    EXPECT_TRUE(failsWithin(1 << 20, 50));
-    for (const char* zoom : {"1e20", "1e700", "1e5000"}) {
-        GoToBranch(zoom);
-        EXPECT_TRUE(failsWithin(1 << 30, INT_MAX)) << zoom;
-        EXPECT_TRUE(engine.Render(WIDTH, HEIGHT, 50)) << zoom;
-    }
+    // Says on the standard error what went wrong.
+    const auto tryAllPaths = [&] {
+        std::string wrong;
+        if (!failsWithin(1 << 20, 50)) wrong += "a render without room for its threads; ";
+        for (const char* zoom : {"1e20", "1e700", "1e5000"}) {
+            GoToBranch(zoom);
+            if (!failsWithin(1 << 30, INT_MAX)) {
+                wrong += std::string("a render without room for its orbit at ") + zoom + "; ";
+            }
+            if (!engine.Render(WIDTH, HEIGHT, 50)) wrong += std::string("the render after it at ") + zoom + "; ";
+        }
+        std::cerr << wrong;
+        std::exit(wrong.empty() && !HasFailure() ? 0 : 1);
+    };
+    // A process that has rendered keeps the stacks of its ended threads for new ones, and these then need no memory:
+    // the limits are tried in a new process.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(tryAllPaths(), testing::ExitedWithCode(0), "^$");
 }
 
 TEST_F(Render, ZoomingOutAndMovingKeepThePixelsThatAreStillInView) {
