@@ -2,8 +2,12 @@
 
 #include <QApplication>
 
+#include "tests/support/process_per_test.h"
+
 // The tests need no display. To watch one, set ORVENZO_TEST_PLATFORM=xcb.
 int main(int argc, char** argv) {
+    // The window keeps its state in globals, which only a new process has fresh.
+    if (const auto exitCode = RunEachTestInItsOwnProcess(argc, argv)) return *exitCode;
     testing::InitGoogleTest(&argc, argv);
 
     // Qt hands the user's locale to the C library. Every test runs in one that shows it if a number is written by it.

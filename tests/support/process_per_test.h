@@ -1,0 +1,10 @@
+#pragma once
+
+#include <optional>
+
+// For a test program whose tests need globals that only a new process has fresh.
+//
+// Where the command line chooses more than one test, runs each of them in a new process of this program, as ctest
+// does, prints their verdicts and gives the exit code of the whole run. Gives nothing where this process is to run its
+// tests itself: one test is chosen, or it is one of those processes. Call it first, with main's own arguments.
+std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv);
