@@ -183,7 +183,10 @@ TEST(XprecLoops, TasksSetTheWeightsWhileOthersIterate) {
         EXPECT_EQ(pixel.Run(Perturbation4), 1);
         EXPECT_EQ(pixel.test1, 18);
     };
-    const std::jthread first(task), second(task);
+    std::jthread first(task), second(task);
+    first.join();
+    second.join();
+    SetParts(1, 1);  // as the library starts, for the tests after this one
 }
 
 }  // namespace
