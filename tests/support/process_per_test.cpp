@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,13 +17,28 @@ namespace {
 
 constexpr char IN_ITS_OWN_PROCESS[] = "ORVENZO_TEST_IN_ITS_OWN_PROCESS";
 
+// A gtest flag as the command line or else the environment gives it.
+const char* Flag(int argc, char** argv, std::string_view name) {
+    std::string variable = "GTEST_";
+    for (const char letter : name) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+    const char* value = std::getenv(variable.c_str());
+    const std::string prefix = "--gtest_" + std::string(name) + "=";
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]).starts_with(prefix)) value = argv[i] + prefix.size();
+    }
+    return value;
+}
+
 // A filter without patterns names one test; ctest runs each test so.
 bool ChoosesOneTest(int argc, char** argv) {
-    const char* filter = std::getenv("GTEST_FILTER");
-    for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with("--gtest_filter=")) filter = argv[i] + std::strlen("--gtest_filter=");
-    }
+    const char* filter = Flag(argc, argv, "filter");
     return filter && *filter && std::strpbrk(filter, "*?:-") == nullptr;
+}
+
+// Negative for ever.
+int Repetitions(int argc, char** argv) {
+    const char* repeat = Flag(argc, argv, "repeat");
+    return repeat ? std::atoi(repeat) : 1;
 }
 
 bool OnlyLists(int argc, char** argv) {
@@ -108,21 +124,12 @@ std::string Failure(const Outcome& outcome) {
     return "failed";
 }
 
-}  // namespace
-
-std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
-    if (std::getenv(IN_ITS_OWN_PROCESS) || ChoosesOneTest(argc, argv) || OnlyLists(argc, argv)) return std::nullopt;
-    setenv(IN_ITS_OWN_PROCESS, "1", 1);
-
-    const std::vector<std::string> tests = ChosenTests(argc, argv);
-    if (tests.size() <= 1) return std::nullopt;
-    std::printf("[==========] %zu tests, each in a process of its own.\n", tests.size());
-    std::fflush(stdout);
-
+// Each test once, with the verdicts as gtest words them. False if one has failed.
+bool RunEach(int argc, char** argv, const std::vector<std::string>& tests) {
     std::vector<std::string> skipped;
     std::vector<std::string> failed;
     for (const std::string& test : tests) {
-        const Outcome outcome = RunSelf(argc, argv, {"--gtest_filter=" + test});
+        const Outcome outcome = RunSelf(argc, argv, {"--gtest_filter=" + test, "--gtest_repeat=1"});
         const std::string_view own = OwnLines(outcome.printed);
         std::fwrite(own.data(), 1, own.size(), stdout);
         std::fflush(stdout);
@@ -133,11 +140,30 @@ std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
         }
     }
 
-    std::printf("[==========] %zu tests ran.\n", tests.size());
+    std::printf("[==========] %zu tests ran, each in a process of its own.\n", tests.size());
     std::printf("[  PASSED  ] %zu tests.\n", tests.size() - failed.size() - skipped.size());
     if (!skipped.empty()) std::printf("[  SKIPPED ] %zu tests, listed below:\n", skipped.size());
     for (const std::string& test : skipped) std::printf("[  SKIPPED ] %s\n", test.c_str());
     if (!failed.empty()) std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());
     for (const std::string& test : failed) std::printf("[  FAILED  ] %s\n", test.c_str());
-    return failed.empty() ? 0 : 1;
+    std::fflush(stdout);
+    return failed.empty();
+}
+
+}  // namespace
+
+std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
+    const int repetitions = Repetitions(argc, argv);
+    if (std::getenv(IN_ITS_OWN_PROCESS) || OnlyLists(argc, argv)) return std::nullopt;
+    if (repetitions == 1 && ChoosesOneTest(argc, argv)) return std::nullopt;
+    setenv(IN_ITS_OWN_PROCESS, "1", 1);
+
+    const std::vector<std::string> tests = ChosenTests(argc, argv);
+    if (tests.empty() || (tests.size() == 1 && repetitions == 1)) return std::nullopt;
+    bool passed = true;
+    for (int i = 0; repetitions < 0 || i < repetitions; ++i) {
+        if (repetitions != 1) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
+        passed = RunEach(argc, argv, tests) && passed;
+    }
+    return passed ? 0 : 1;
 }

@@ -31,7 +31,8 @@ bool IsBusy() {
 
 WindowTest::WindowTest() {
     static bool used = false;
-    if (std::exchange(used, true)) throw std::runtime_error("each window test needs its own process: use ctest -R");
+    if (std::exchange(used, true))
+        throw std::runtime_error("each window test needs a process of its own, as a run of several tests gives it");
     g_recoveryPath = m_home / "zuvrak.rec";
 }
 
