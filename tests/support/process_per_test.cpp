@@ -96,7 +96,7 @@ std::string_view OwnLines(std::string_view printed) {
     return printed.substr(start);
 }
 
-// The full names in what --gtest_list_tests prints: "Suite." lines, each followed by indented test names, either
+// The full names in what --gtest_list_tests prints: "Suite." lines, each followed by its indented test names, each
 // perhaps with a comment on its parameter.
 std::vector<std::string> ChosenTests(int argc, char** argv) {
     const Outcome listed = RunSelf(argc, argv, {"--gtest_list_tests"});
