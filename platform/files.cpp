@@ -43,17 +43,6 @@ void RemoveLeftovers(const fs::path& folder) {
     }
 }
 
-struct OpenFile {
-    explicit OpenFile(int file) : descriptor(file) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (descriptor >= 0) close(descriptor);
-    }
-
-    const int descriptor;
-};
-
 // A new file that disappears again unless it is committed.
 class PendingFile {
 public:
@@ -91,18 +80,35 @@ private:
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    // Without O_NONBLOCK, opening a FIFO would wait for a writer. What is opened is then what is checked.
-    const OpenFile file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+std::optional<RegularFile> RegularFile::Open(const fs::path& path) {
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return std::nullopt;
     struct stat status {};
-    if (file.descriptor < 0 || fstat(file.descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(descriptor);
+        return std::nullopt;
+    }
+    return RegularFile(descriptor, static_cast<std::uint64_t>(status.st_size));
+}
+
+RegularFile::RegularFile(RegularFile&& other) noexcept
+    : m_descriptor(std::exchange(other.m_descriptor, -1)), m_size(other.m_size) {}
+
+RegularFile::~RegularFile() {
+    if (m_descriptor >= 0) close(m_descriptor);
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    const std::optional<RegularFile> file = RegularFile::Open(path);
+    if (!file) return std::nullopt;
 
     // A file may still grow while it is read, and some tell no size.
-    std::string content(static_cast<std::size_t>(status.st_size) + 1, '\0');
+    std::string content(file->Size() + 1, '\0');
     std::size_t size = 0;
     for (;;) {
         if (size == content.size()) content.resize(2 * size);
-        const ssize_t count = read(file.descriptor, content.data() + size, content.size() - size);
+        const ssize_t count = read(file->Descriptor(), content.data() + size, content.size() - size);
         if (count == 0) break;
         if (count < 0 && errno != EINTR) return std::nullopt;
         if (count > 0) size += static_cast<std::size_t>(count);

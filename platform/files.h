@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -7,8 +8,28 @@
 #include <string>
 #include <string_view>
 
-// The whole content of a regular file, or nothing when it can't be read or isn't one (a FIFO, a device, a folder).
-// Never waits for a writer.
+// A regular file open for reading. Opening never waits for a writer, and refuses what isn't one (a FIFO, a device, a
+// folder): what is checked is what was opened.
+class RegularFile {
+public:
+    static std::optional<RegularFile> Open(const std::filesystem::path& path);
+    RegularFile(RegularFile&& other) noexcept;
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+    RegularFile& operator=(RegularFile&&) = delete;
+    ~RegularFile();
+
+    int Descriptor() const { return m_descriptor; }
+    std::uint64_t Size() const { return m_size; }  // when it was opened
+
+private:
+    RegularFile(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
+
+    int m_descriptor;
+    std::uint64_t m_size;
+};
+
+// The whole content of a regular file, or nothing when it can't be read or isn't one. Never waits for a writer.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Saves a file completely or not at all. `write` fills a temporary file beside it and tells whether that went well;

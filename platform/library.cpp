@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 #include <elf.h>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,16 +42,10 @@ bool ReadItems(int file, std::uint64_t size, std::uint64_t offset, std::uint64_t
 // the segments of a library that is cut short as they are described, and touching their missing pages ends the
 // process with SIGBUS, so such a file is refused before the loader sees it.
 bool IsWholeSharedObject(const fs::path& path) {
-    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file < 0) return false;
-    struct Closer {
-        int file;
-        ~Closer() { close(file); }
-    } const closer{file};
-
-    struct stat status {};
-    if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) return false;
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    const std::optional<RegularFile> opened = RegularFile::Open(path);
+    if (!opened) return false;
+    const int file = opened->Descriptor();
+    const std::uint64_t size = opened->Size();
 
     std::vector<Elf64_Ehdr> header;
     if (!ReadItems(file, size, 0, 1, header)) return false;
