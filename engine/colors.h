@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -54,8 +55,10 @@ constexpr std::uint8_t ToByte(double value) {
 }
 
 // The weights add up to one. A channel that both colours share keeps its value: the sum of its two parts can come
-// out just below it, and truncated one lower, which speckles a flat stretch.
+// out just below it, and truncated one lower, which speckles a flat stretch. A weight that is no number, as a shade
+// of too steep a slope can be, makes the pixel black, not a colour of no palette.
 constexpr ColorBGR WeightedSum(double weightA, ColorBGR a, double weightB, ColorBGR b) {
+    if (std::isnan(weightA) || std::isnan(weightB)) return {0, 0, 0};
     const auto channel = [=](std::uint8_t x, std::uint8_t y) { return x == y ? x : ToByte(weightA * x + weightB * y); };
     return {channel(a.blue, b.blue), channel(a.green, b.green), channel(a.red, b.red)};
 }

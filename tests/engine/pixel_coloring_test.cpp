@@ -118,6 +118,19 @@ TEST_F(PixelColoring, LightKeepsAChannelThatIsFullAlready) {
     EXPECT_GT(lit, WIDTH / 4);
 }
 
+// Lit from the right, a pixel whose left neighbour is more than twice as high looks down a slope so steep that its
+// shade is no number.
+TEST_F(PixelColoring, AShadeThatIsNoNumberMakesThePixelBlack) {
+    HandMadeMap map(4, 1);
+    for (int x = 0; const int iteration : {1000, 1100, 5000, 1200}) map.Set(x++, 0, iteration);
+    map.keyColors = {{0, 0, 255}, {0, 255, 255}};  // sharing a full red
+    ASSERT_TRUE(map.OpenIn(engine));
+    engine.SetSlopes({.on = true, .power = 50, .ratio = 50, .angle = 180});
+
+    EXPECT_EQ(ColorAt(3, 0), (ColorBGR{0, 0, 0}));
+    for (int x = 0; x < 3; ++x) EXPECT_GT(ColorAt(x, 0).red, 100) << x;
+}
+
 TEST_F(PixelColoring, TheInsideIsBlackAndUnknownPixelsKeepTheirColor) {
     HandMadeMap map(3, 1);
     map.Set(0, 0, map.maxIterations);
