@@ -1,5 +1,6 @@
 // The menu's commands, the window's shape and the start of the program.
 
+#include <sys/stat.h>
 #include <QImageReader>
 #include <QTest>
 
@@ -100,6 +101,18 @@ TEST_F(FileCommands, ASmallJpegIsSavedAtOnceAndALargeOneAfterItsRender) {
     Settle();
     EXPECT_EQ(PictureSize(m_folder / "large.jpg"), QSize(1280, 720));
     EXPECT_EQ(ImageSize(), QSize(640, 360));
+}
+
+// A map that replaced the one beside a picture that failed would match neither the old picture nor any other.
+TEST_F(FileCommands, APictureThatFailsLeavesTheMapBesideIt) {
+    ASSERT_EQ(mkfifo((m_folder / "shot.jpg").c_str(), 0600), 0);
+    ASSERT_TRUE(SaveFile(m_folder / "shot.zvb", "earlier"));
+    ExpectDialogFilled("Jpeg properties", {{1000, "320"}});
+    ExpectFileDialog("Save as Jpeg", m_folder / "shot.jpg");
+    ExpectMessage("already exists", QMessageBox::Yes);
+    ExpectMessage("File could not be saved");
+    PressKey(Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(ContentOf(m_folder / "shot.zvb"), "earlier");
 }
 
 // ---- Dialogs and switches

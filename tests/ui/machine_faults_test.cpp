@@ -78,12 +78,10 @@ void MachineFaults::ExpectEverySaveToFailAloud() {
              ExpectMessage(NO_FILE);
              Choose(IDM_SAVE_MAP);
          }},
-        {"picture and its map",
+        {"picture",
          [&] {
              ExpectDialogFilled("Jpeg properties", {});
              ExpectReplacing("Save as Jpeg", "old.jpg");
-             ExpectMessage(NO_FILE);
-             ExpectMessage("Found a map file", QMessageBox::Yes);
              ExpectMessage(NO_FILE);
              Choose(IDM_SAVE_AS_JPEG);
          }},

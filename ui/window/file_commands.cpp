@@ -109,8 +109,10 @@ void SaveAsJpeg() {
     if (g_sizeDlgWidth > g_engine.GetWidth()) {
         RenderForJpeg();
     } else if (const auto path = AskJpegName()) {
-        Reported(g_engine.SaveJpeg(*path, g_sizeDlgQuality, g_sizeDlgWidth, g_sizeDlgHeight));
-        OfferToReplaceMap(MapFileBeside(*path));
+        // The map beside a picture that could not be saved would no longer match the older picture.
+        if (Reported(g_engine.SaveJpeg(*path, g_sizeDlgQuality, g_sizeDlgWidth, g_sizeDlgHeight))) {
+            OfferToReplaceMap(MapFileBeside(*path));
+        }
     }
 }
 
