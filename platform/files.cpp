@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <cerrno>
 #include <charconv>
 #include <csignal>
+#include <mutex>
+#include <set>
 #include <utility>
 
 namespace fs = std::filesystem;
@@ -32,28 +35,63 @@ std::optional<pid_t> PendingFileOwner(std::string_view name) {
     return pid;
 }
 
-// A save that was killed leaves its pending file behind. Only the system's word that its process is gone lets one go:
-// a running process, even another user's or one that took over a reused number, keeps it.
+// Whether the name still leads to the file that is open.
+bool SameFile(int descriptor, const fs::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
+
+// A save that was killed leaves its pending file behind. Its process holds a lock on it while it writes, which the
+// system drops when the process ends, wherever it ran: in another container or on another machine that shares the
+// folder, its number tells nothing here. A file goes only when nothing holds its lock and no process of its number
+// runs here, which also keeps a file that was just made and not yet locked.
+void RemoveLeftover(const fs::path& file, pid_t owner) {
+    if (kill(owner, 0) == 0 || errno != ESRCH) return;
+    const int descriptor = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) return;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        SameFile(descriptor, file)) {
+        unlink(file.c_str());
+    }
+    close(descriptor);
+}
+
+// A folder is looked through once a run: a sequence adds files to its folder with every frame, and reading them all at
+// every save would cost more the longer it runs.
 void RemoveLeftovers(const fs::path& folder) {
+    static std::mutex mutex;
+    static std::set<fs::path> cleared;
+    {
+        const std::lock_guard lock(mutex);
+        if (!cleared.insert(folder).second) return;
+    }
     std::error_code error;
     for (fs::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const std::optional<pid_t> owner = PendingFileOwner(entry->path().filename().native());
-        if (std::error_code ignored; !owner || !entry->is_regular_file(ignored)) continue;
-        if (kill(*owner, 0) != 0 && errno == ESRCH) unlink(entry->path().c_str());
+        if (std::error_code ignored; owner && entry->is_regular_file(ignored)) RemoveLeftover(entry->path(), *owner);
     }
 }
 
-// A new file that disappears again unless it is committed.
+// A new file that disappears again unless it is committed. It is locked for as long as it is written.
 class PendingFile {
 public:
     explicit PendingFile(const fs::path& folder) {
         static std::atomic<unsigned> counter;
-        do {
+        for (;;) {
             m_path = folder / (std::string(PENDING_PREFIX) + std::to_string(getpid()) + "-" +
                                std::to_string(counter++) + std::string(PENDING_SUFFIX));
             m_stream = std::fopen(m_path.c_str(), "wbxe");
-        } while (!m_stream && errno == EEXIST);
-        if (!m_stream) m_path.clear();
+            if (!m_stream && errno == EEXIST) continue;
+            if (!m_stream) break;
+            // Another program may have taken the new file for a leftover before it was locked, and removed it. Where
+            // the file system has no locks, the process number alone protects it.
+            if (flock(fileno(m_stream), LOCK_EX) != 0 || SameFile(fileno(m_stream), m_path)) return;
+            std::fclose(std::exchange(m_stream, nullptr));
+        }
+        m_path.clear();
     }
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -117,7 +155,12 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return content;
 }
 
+void LetWritesFailPastTheSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 bool SaveFile(const fs::path& path, const std::function<bool(std::FILE*)>& write) {
+    LetWritesFailPastTheSizeLimit();
     // Saving through a link replaces the file it points to, not the link.
     std::error_code error;
     const fs::path target = fs::weakly_canonical(path, error);

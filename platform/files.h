@@ -38,5 +38,9 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 [[nodiscard]] bool SaveFile(const std::filesystem::path& path, const std::function<bool(std::FILE*)>& write);
 [[nodiscard]] bool SaveFile(const std::filesystem::path& path, std::string_view content);
 
+// Past the file-size limit (ulimit -f) the system would end the program. Afterwards such a write fails as it does on a
+// full disk, and the save says so. Every save calls it; a program calls it at its start for the writes before.
+void LetWritesFailPastTheSizeLimit();
+
 // The running program's own file.
 std::filesystem::path ProgramPath();

@@ -13,6 +13,7 @@ void ChooseX11() {
 }
 
 int WinMain(int argc, char** argv) {
+    LetWritesFailPastTheSizeLimit();
     const auto recoveryLock = ClaimRecoveryFile(RecoveryPathFor(ProgramPath()));
 
     ChooseX11();

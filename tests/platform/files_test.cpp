@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <set>
 
@@ -52,9 +55,23 @@ TEST(SaveFile, FailureLeavesTheEarlierFileAndNothingElse) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
+// Without its own care, the program would be ended by the system's signal at the limit.
+TEST(SaveFile, FailsPastTheFileSizeLimit) {
+    const TempFolder folder;
+    std::ofstream(folder / "file") << "earlier";
+    const auto save = [&] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const FullDisk fullDisk(10);
+        std::_Exit(SaveFile(folder / "file", std::string(100'000, 'x')) ? 1 : 0);
+    };
+    EXPECT_EXIT(save(), testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadWholeFile(folder / "file"), "earlier");
+}
+
+// The folder is new to this run until the save after the kill.
 TEST(SaveFile, AKillHalfwayLeavesTheEarlierFile) {
     const TempFolder folder;
-    ASSERT_TRUE(SaveFile(folder / "file", "earlier"));
+    std::ofstream(folder / "file") << "earlier";
     const auto dieWriting = [](std::FILE* file) {
         std::fputs("half", file);
         std::fflush(file);
@@ -90,11 +107,22 @@ TEST(SaveFile, RemovesOnlyTheFilesOfEndedSaves) {
     std::ofstream(folder / "sub" / PendingName(ended, 1)) << "another folder";
     for (const int number : {0, 7}) std::ofstream(folder / PendingName(ended, number)) << "killed";
 
+    // Its process runs elsewhere, in another container or on another machine: the number is free here.
+    const std::string elsewhere = PendingName(ended, 8);
+    std::ofstream(folder / elsewhere) << "being written";
+    const int held = open((folder / elsewhere).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
     ASSERT_TRUE(SaveFile(folder / "saved", "again"));
     std::set<std::string> expected = kept;
-    expected.insert("sub");
+    expected.insert({"sub", elsewhere});
     EXPECT_EQ(Names(folder.Path()), expected);
     EXPECT_TRUE(fs::exists(folder / "sub" / PendingName(ended, 1)));
+    close(held);
+
+    // A folder is looked through once a run, however many saves go into it.
+    ASSERT_TRUE(SaveFile(folder / "saved", "once more"));
+    EXPECT_EQ(Names(folder.Path()), expected);
 }
 
 }  // namespace

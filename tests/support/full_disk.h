@@ -2,13 +2,11 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
-
-// While it lives, no file of this process can grow beyond the given size: writes fail as they do on a full disk.
+// While it lives, no file of this process can grow beyond the given size. The program's saves must then fail as they
+// do on a full disk; a write that the system answers with its signal ends the test.
 class FullDisk {
 public:
     explicit FullDisk(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
         getrlimit(RLIMIT_FSIZE, &m_before);
         const rlimit limit{bytes, m_before.rlim_max};
         setrlimit(RLIMIT_FSIZE, &limit);
