@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <fstream>
 #include <new>
 #include <span>
 #include <string_view>
@@ -34,16 +33,12 @@ struct MapFile {
 
 class MapReader {
 public:
-    explicit MapReader(const std::filesystem::path& path) {
-        std::error_code error;
-        const auto size = std::filesystem::file_size(path, error);
-        if (error) return;
-        m_bytesLeft = size;
-        m_stream.open(path, std::ios::binary);
+    explicit MapReader(const std::filesystem::path& path) : m_file(RegularFile::Open(path)) {
+        if (m_file) m_bytesLeft = m_file->Size();
     }
 
     // Whether the disk gave all that was asked of it. The end of the file is no failure.
-    bool Sound() const { return m_stream.good(); }
+    bool Sound() const { return m_file && m_sound; }
 
     template <class T>
     std::size_t ItemsLeft() const {
@@ -54,7 +49,7 @@ public:
     template <class T>
     void Read(std::span<T> items) {
         const std::size_t bytes = std::min(items.size(), ItemsLeft<T>()) * sizeof(T);
-        m_stream.read(reinterpret_cast<char*>(items.data()), static_cast<std::streamsize>(bytes));
+        if (m_sound && m_file) m_sound = m_file->Read(std::span(reinterpret_cast<char*>(items.data()), bytes));
         m_bytesLeft = bytes < items.size_bytes() ? 0 : m_bytesLeft - bytes;
     }
 
@@ -65,8 +60,9 @@ public:
     }
 
 private:
-    std::ifstream m_stream;
-    std::size_t m_bytesLeft = 0;
+    std::optional<RegularFile> m_file;
+    std::uint64_t m_bytesLeft = 0;
+    bool m_sound = true;
 };
 
 // In these variants one number holds a pixel's iteration and its fraction.

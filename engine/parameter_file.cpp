@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <new>
 
 #include "engine/fractal_engine.h"
 #include "formulas/fractal_types.h"
@@ -88,15 +89,15 @@ bool IsUsable(const ParameterFile& file, bool colorsOnly) {
 
 }  // namespace
 
-std::optional<ParameterFile> ParameterFile::Read(const std::filesystem::path& path) {
-    std::error_code error;
-    if (std::filesystem::file_size(path, error) > MAX_FILE_SIZE) return std::nullopt;
-    const std::optional<std::string> text = ReadWholeFile(path);
+std::optional<ParameterFile> ParameterFile::Read(const std::filesystem::path& path) try {
+    const std::optional<std::string> text = ReadWholeFile(path, MAX_FILE_SIZE);
     if (!text || EndsLinesWithBareLineFeeds(*text)) return std::nullopt;
 
     ParameterFile file;
     file.m_table.Parse(*text, KEY_END, LINE_END);
     return file;
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 bool ParameterFile::Save(const std::filesystem::path& path) const {

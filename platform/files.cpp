@@ -10,8 +10,11 @@
 #include <charconv>
 #include <csignal>
 #include <mutex>
+#include <new>
 #include <set>
 #include <utility>
+
+#include "platform/memory.h"
 
 namespace fs = std::filesystem;
 
@@ -137,22 +140,37 @@ RegularFile::~RegularFile() {
     if (m_descriptor >= 0) close(m_descriptor);
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+bool RegularFile::Read(std::span<char> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = read(m_descriptor, bytes.data(), bytes.size());
+        if (count == 0 || (count < 0 && errno != EINTR)) return false;
+        if (count > 0) bytes = bytes.subspan(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::uint64_t maxSize) try {
     const std::optional<RegularFile> file = RegularFile::Open(path);
-    if (!file) return std::nullopt;
+    if (!file || file->Size() > maxSize || file->Size() > AvailableMemory()) return std::nullopt;
 
     // A file may still grow while it is read, and some tell no size.
     std::string content(file->Size() + 1, '\0');
     std::size_t size = 0;
     for (;;) {
-        if (size == content.size()) content.resize(2 * size);
+        if (size == content.size()) {
+            if (size > maxSize) return std::nullopt;
+            content.resize(2 * size);
+        }
         const ssize_t count = read(file->Descriptor(), content.data() + size, content.size() - size);
         if (count == 0) break;
         if (count < 0 && errno != EINTR) return std::nullopt;
         if (count > 0) size += static_cast<std::size_t>(count);
     }
+    if (size > maxSize) return std::nullopt;
     content.resize(size);
     return content;
+} catch (const std::bad_alloc&) {
+    return std::nullopt;
 }
 
 void LetWritesFailPastTheSizeLimit() {

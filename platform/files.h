@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,9 @@ public:
     int Descriptor() const { return m_descriptor; }
     std::uint64_t Size() const { return m_size; }  // when it was opened
 
+    // Fills all of `bytes` from where the last read ended, or tells that the file ended or failed first.
+    [[nodiscard]] bool Read(std::span<char> bytes);
+
 private:
     RegularFile(int descriptor, std::uint64_t size) : m_descriptor(descriptor), m_size(size) {}
 
@@ -29,8 +34,10 @@ private:
     std::uint64_t m_size;
 };
 
-// The whole content of a regular file, or nothing when it can't be read or isn't one. Never waits for a writer.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+// The whole content of a regular file, or nothing when it can't be read, isn't one, is larger than `maxSize` or
+// doesn't fit in the memory. Never waits for a writer.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,
+                                         std::uint64_t maxSize = std::numeric_limits<std::uint64_t>::max());
 
 // Saves a file completely or not at all. `write` fills a temporary file beside it and tells whether that went well;
 // only when everything is on the disk does the new file take the name. Otherwise an earlier file stays as it was.

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <climits>
 
@@ -91,6 +92,12 @@ TEST_F(MapFiles, ARefusedFileChangesNothing) {
     };
     for (const std::string& bytes : cases) EXPECT_FALSE(Open(bytes, true, 0.5)) << &bytes - cases;
     EXPECT_FALSE(engine.OpenMapFile(folder / "missing.zvb"));
+
+    // What isn't a regular file is refused before it is read: a FIFO would keep the reader waiting for a writer.
+    ASSERT_EQ(mkfifo((folder / "fifo.zvb").c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {folder / "fifo.zvb", folder.Path(), std::filesystem::path("/dev/zero")}) {
+        EXPECT_FALSE(engine.OpenMapFile(path)) << path;
+    }
     EXPECT_EQ(Saved(), WHOLE);
 }
 

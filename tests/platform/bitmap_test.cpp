@@ -1,14 +1,17 @@
 #include "platform/bitmap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <climits>
 
 #include "platform/files.h"
 #include "platform/picture.h"
+#include "tests/support/claiming_jpeg.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -66,6 +69,51 @@ TEST(Picture, LoadsBmpJpegAndGifByContent) {
     ASSERT_TRUE(SaveFile(folder / "text.jpg", "no picture"));
     EXPECT_FALSE(LoadPictureBitmap(folder / "text.jpg"));
     EXPECT_FALSE(LoadPictureBitmap(folder / "missing.jpg"));
+}
+
+QByteArray JpegOf(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "JPEG", 50));
+    return bytes;
+}
+
+// The memory that a picture takes follows the picture, not the file, and is refused only when it doesn't fit.
+TEST(Picture, TakesTheMemoryOfThePictureNotOfTheFile) {
+    const TempFolder folder;
+    QImage large(9000, 9000, QImage::Format_RGB32);  // beyond the decoder's own limit of 256 MB
+    large.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(SaveFile(folder / "large.jpg", JpegOf(large).toStdString()));
+    large = QImage();
+    const LoadedPicture loaded = LoadPicture(folder / "large.jpg");
+    ASSERT_TRUE(loaded.bitmap);
+    EXPECT_EQ(loaded.bitmap->Bounds(), (Rect{0, 0, 9000, 9000}));
+    EXPECT_NEAR(loaded.bitmap->Get(8999, 8999).green, 200, 2);
+
+    ASSERT_TRUE(SaveFile(folder / "claims.jpg", JpegClaiming(60000, 60000)));
+    const LoadedPicture refused = LoadPicture(folder / "claims.jpg");
+    EXPECT_FALSE(refused.bitmap);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_EQ(refused.width, 60000);
+    EXPECT_EQ(refused.height, 60000);
+
+    // Sparse files of gigabytes, one of them a small picture followed by nothing.
+    constexpr off_t GIGABYTES = off_t{6} << 30;
+    QImage small(16, 8, QImage::Format_RGB32);
+    small.fill(qRgb(200, 10, 30));
+    ASSERT_TRUE(SaveFile(folder / "sparse.jpg", JpegOf(small).toStdString()));
+    ASSERT_TRUE(SaveFile(folder / "zeros.jpg", ""));
+    for (const char* name : {"sparse.jpg", "zeros.jpg"}) ASSERT_EQ(truncate((folder / name).c_str(), GIGABYTES), 0);
+    const auto load = [&] {
+        const bool sparse = LoadPicture(folder / "sparse.jpg").bitmap->Bounds() == Rect{0, 0, 16, 8};
+        const bool zeros = !LoadPicture(folder / "zeros.jpg").bitmap;
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const bool modest = usage.ru_maxrss < (1 << 20);  // kilobytes
+        std::_Exit(sparse && zeros && modest ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
 }
 
 // A texture is read while the image is coloured: a file that makes the reader wait would stop the window.

@@ -55,6 +55,18 @@ TEST(SaveFile, FailureLeavesTheEarlierFileAndNothingElse) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
+// A file of gigabytes, or one larger than the memory, is refused before a byte is read.
+TEST(ReadWholeFile, RefusesWhatIsTooLargeAtOnce) {
+    const TempFolder folder;
+    ASSERT_TRUE(SaveFile(folder / "huge", "starts like a location"));
+    ASSERT_EQ(truncate((folder / "huge").c_str(), off_t{1} << 40), 0);
+    EXPECT_FALSE(ReadWholeFile(folder / "huge"));
+    EXPECT_FALSE(ReadWholeFile(folder / "huge", 100));
+    ASSERT_EQ(truncate((folder / "huge").c_str(), 10), 0);
+    EXPECT_EQ(ReadWholeFile(folder / "huge", 10), "starts lik");
+    EXPECT_FALSE(ReadWholeFile(folder / "huge", 9));
+}
+
 // Without its own care, the program would be ended by the system's signal at the limit.
 TEST(SaveFile, FailsPastTheFileSizeLimit) {
     const TempFolder folder;

@@ -11,6 +11,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
+#include "tests/support/claiming_jpeg.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
@@ -337,18 +338,22 @@ TEST_F(ColorsDialogTest, APaletteFileBringsBackColorsDivisorAndMethodOnly) {
 TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
     const struct {
         Id button;
-        const char *title, *name, *content;
+        const char *title, *name;
+        std::string content;
+        const char* message = "Invalid file";
     } cases[] = {
         {OPEN_PALETTE, "Open palette", "none.zvp", "IterDiv: 5\r\n"},
         {OPEN_PALETTE, "Open palette", "short.zvp", "Colors: 1,2,\r\nIterDiv: 5\r\n"},
         {OPEN_PALETTE, "Open palette", "bare.zvp", "Colors: 1,2,3,\nIterDiv: 2\nColorMethod: 1\n"},
         {FROM_IMAGE, "Open image", "text.gif", "GIF89a and no more"},
         {BROWSE_TEXTURE, "Select texture", "empty.jpg", ""},
+        {FROM_IMAGE, "Open image", "huge.jpg", JpegClaiming(60000, 60000), "60000 x 60000 pixels is too large"},
+        {BROWSE_TEXTURE, "Select texture", "huge.jpg", JpegClaiming(60000, 60000), "too large for the memory"},
     };
     const std::string settings = AllSettings();
     for (const auto& c : cases) {
         ExpectFileDialog(c.title, WriteFile(c.name, c.content));
-        ExpectMessage("Invalid file");
+        ExpectMessage(c.message);
         Press(c.button);
         EXPECT_EQ(AllSettings(), settings) << c.name;
     }

@@ -39,16 +39,18 @@ void ColorsDialog::OpenPalette() {
 void ColorsDialog::TakeColorsFromImage() {
     const auto path = FileNameDialog(this, FileAccess::Open, "Open image", IMAGE_FILTER);
     if (!path) return;
-    const std::optional<Bitmap> picture = LoadPictureBitmap(*path);
-    if (!picture || picture->Empty()) return ShowError(this, INVALID_FILE);
-    ChangeKeyColors([&](KeyColorList& colors) { colors = ColorsFromPicture(*picture); });
+    const LoadedPicture picture = LoadPicture(*path);
+    if (!picture.bitmap || picture.bitmap->Empty()) return ShowError(this, PictureRefusal(picture, INVALID_FILE));
+    ChangeKeyColors([&](KeyColorList& colors) { colors = ColorsFromPicture(*picture.bitmap); });
 }
 
 void ColorsDialog::BrowseForTexture() {
     const auto path =
         FileNameDialog(this, FileAccess::Open, "Select texture", TEXTURE_FILTER, GetControlText(m_form.textureFile));
     if (!path) return;
-    if (!LoadPictureBitmap(*path)) return ShowError(this, INVALID_FILE);
+    if (const LoadedPicture picture = LoadPicture(*path); !picture.bitmap) {
+        return ShowError(this, PictureRefusal(picture, INVALID_FILE));
+    }
     SetControlText(m_form.textureFile, path->native());
     m_form.apply->click();
 }

@@ -3,7 +3,9 @@
 #include <QFileDialog>
 #include <QLineEdit>
 
+#include "platform/picture.h"
 #include "ui/qt_conversions.h"
+#include "util/number_text.h"
 
 namespace {
 
@@ -76,4 +78,9 @@ std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std:
     auto folder = RunFileDialog(dialog);
     if (folder) lastFolder = *folder;
     return folder;
+}
+
+std::string PictureRefusal(const LoadedPicture& picture, std::string_view otherwise) {
+    if (!picture.tooLarge) return std::string(otherwise);
+    return Format("The picture of %d x %d pixels is too large for the memory", picture.width, picture.height);
 }

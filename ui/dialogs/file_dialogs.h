@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 class QWidget;
+struct LoadedPicture;
 
 struct FileFilter {
     std::string_view description;
@@ -28,3 +30,6 @@ std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess 
 
 // The folder that the user chose or typed, or nothing. Without a start it opens at the folder chosen last.
 std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std::filesystem::path& start = {});
+
+// Why a picture can't be used: `otherwise`, unless it is one that doesn't fit in the memory.
+std::string PictureRefusal(const LoadedPicture& picture, std::string_view otherwise);

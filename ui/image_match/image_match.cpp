@@ -71,15 +71,16 @@ void ToggleImageMatch(QWidget* mainWindow) {
 }
 
 void ImageMatchStep(QWidget* mainWindow) {
-    const std::optional<Bitmap> target = LoadPictureBitmap(g_imageMatchTargetPath);
-    if (!target) return Fail(mainWindow, "The picture to match could not be loaded");
+    const LoadedPicture picture = LoadPicture(g_imageMatchTargetPath);
+    if (!picture.bitmap) return Fail(mainWindow, PictureRefusal(picture, "The picture to match could not be loaded"));
+    const Bitmap& target = *picture.bitmap;
     const Bitmap& image = g_engine.GetBitmap();
-    if (target->Bounds() != image.Bounds()) {
-        return Fail(mainWindow, Format("The picture to match is %d x %d, but the image is %d x %d", target->Width(),
-                                       target->Height(), image.Width(), image.Height()));
+    if (target.Bounds() != image.Bounds()) {
+        return Fail(mainWindow, Format("The picture to match is %d x %d, but the image is %d x %d", target.Width(),
+                                       target.Height(), image.Width(), image.Height()));
     }
 
-    const double score = ImageDifference(image, *target);
+    const double score = ImageDifference(image, target);
     const bool improved = !g_imageMatchBest || score < *g_imageMatchBest;
     if (improved && !KeepAsBest(score)) return Fail(mainWindow, "Could not save parameters");
 
