@@ -1,28 +1,125 @@
 #include "platform/settings.h"
 
 #include <QDir>
-#include <QSettings>
+#include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace {
 
-QSettings SettingsFile() {
+constexpr std::string_view SECTION = "SETTINGS";
+// Three switches take a few dozen bytes; a larger file is no settings file of this program's.
+constexpr std::uint64_t MAX_SIZE = 64 << 10;
+
+std::filesystem::path SettingsPath() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return {folder + "/zuvrak.ini", QSettings::IniFormat};
+    return std::filesystem::path(QFile::encodeName(folder).toStdString()) / "zuvrak.ini";
 }
 
-QString FullKey(const char* key) {
-    return QString("SETTINGS/") + key;
+std::string_view Trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The file's lines, each without its line end. A settings file is read through the checks of every other file: a FIFO
+// in its place or a file of gigabytes yields the defaults, as a missing file does.
+std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
+    const std::optional<std::string> text = ReadWholeFile(path, MAX_SIZE);
+    if (!text) return std::nullopt;
+    std::vector<std::string> lines;
+    for (std::string_view rest = *text; !rest.empty();) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return lines;
+}
+
+// Where the key stands in the section, where the section's last line is, or neither.
+struct Place {
+    std::optional<std::size_t> key;
+    std::optional<std::size_t> sectionEnd;  // the line after which a new key goes
+    std::string_view value;
+};
+
+Place Find(const std::vector<std::string>& lines, std::string_view key) {
+    Place place;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = Trimmed(lines[i]);
+        if (line.starts_with('[') && line.ends_with(']')) {
+            inSection = SameName(Trimmed(line.substr(1, line.size() - 2)), SECTION);
+            if (inSection) place.sectionEnd = i;
+            continue;
+        }
+        if (!inSection) continue;
+        if (!line.empty()) place.sectionEnd = i;
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || !SameName(Trimmed(line.substr(0, equals)), key)) continue;
+        place.key = i;
+        place.value = Trimmed(line.substr(equals + 1));
+    }
+    return place;
+}
+
+// Its leading digits, as a number; none read as 0.
+int LeadingInt(std::string_view text) {
+    int value = 0;
+    if (text.starts_with('+')) text.remove_prefix(1);
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
 }
 
 }  // namespace
 
 bool ReadSetting(const char* key, bool fallback) {
-    return SettingsFile().value(FullKey(key), fallback).toInt() != 0;
+    const std::optional<std::vector<std::string>> lines = ReadLines(SettingsPath());
+    if (!lines) return fallback;
+    const Place place = Find(*lines, key);
+    return place.key ? LeadingInt(place.value) != 0 : fallback;
 }
 
 void WriteSetting(const char* key, bool on) {
-    SettingsFile().setValue(FullKey(key), on ? 1 : 0);
+    const std::filesystem::path path = SettingsPath();
+    std::error_code error;
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    std::optional<std::vector<std::string>> lines =
+        exists ? ReadLines(path) : std::make_optional<std::vector<std::string>>();
+    if (!lines) return;  // a file that can't be read isn't replaced
+
+    std::string entry = key;
+    entry += on ? "=1" : "=0";
+    const Place place = Find(*lines, key);
+    if (place.key) {
+        (*lines)[*place.key] = entry;
+    } else if (place.sectionEnd) {
+        lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(*place.sectionEnd) + 1, entry);
+    } else {
+        lines->push_back(std::string(1, '[').append(SECTION).append("]"));
+        lines->push_back(entry);
+    }
+
+    std::string text;
+    for (const std::string& line : *lines) text.append(line).append("\n");
+    std::filesystem::create_directories(path.parent_path(), error);
+    std::ignore = SaveFile(path, text);
 }
 
 std::filesystem::path UserStateFolder() {

@@ -252,7 +252,7 @@ TEST_F(Startup, SwitchesComeFromTheSettingsFileAndGoBackToIt) {
     EXPECT_FALSE(exists(g_recoveryPath)) << "the first view isn't worth recovering";
 
     for (const Command command : {IDM_ARBITRARY_SIZE, IDM_ANIMATE_ZOOM, IDM_SHOW_GLITCHES}) Choose(command);
-    EXPECT_EQ(ContentOf(file), "[SETTINGS]\nAnimateZoom=0\nArbitrarySize=0\nShowGlitches=1\n");
+    EXPECT_EQ(ContentOf(file), "[SETTINGS]\nArbitrarySize=0\nAnimateZoom=0\nShowGlitches=1\n");
 }
 
 TEST_F(Startup, WarnsOfAMissingLibraryAndThenOffersTheLastLocation) {
