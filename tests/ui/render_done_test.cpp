@@ -5,6 +5,7 @@
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/window/find_minibrot.h"
 #include "ui/window/image_area.h"
@@ -150,6 +151,25 @@ TEST_F(RecoveryAtStart, AFileThatIsRefusedIsReportedAndKept) {
     EXPECT_TRUE(g_engine.OpenParameterFile(g_recoveryPath)) << "a recovery file of the present view";
     EXPECT_EQ(ReadWholeFile(kept), refused);
     EXPECT_EQ(ReadWholeFile(earlier), "kept by an earlier start");
+}
+
+TEST_F(RecoveryAtStart, AFileThatCantBeReadIsReportedAndKept) {
+    const auto kept = m_home / "zuvrak-refused.zvr";
+    const std::string lost = "Re: -0.75\r\nIm: 0.125\r\nZoom: 8\r\nIterations: 300\r\nColors: 0,0,0,255,255,255,\r\n";
+    ASSERT_TRUE(SaveFile(g_recoveryPath, lost));
+    std::filesystem::permissions(g_recoveryPath, std::filesystem::perms::owner_write);
+    GiveUpPrivileges();
+    ExpectMessage(QString::fromStdString("Its recovery file can't be read.\nIt has been kept as " + kept.string()));
+    OpenWindow();
+    Settle();
+    EXPECT_TRUE(AllAnswered());
+
+    PressKey(Qt::Key_F5);
+    Settle();
+    CloseWindow();
+    DeleteRecoveryFile();
+    std::filesystem::permissions(kept, std::filesystem::perms::owner_read);
+    EXPECT_EQ(ReadWholeFile(kept), lost);
 }
 
 class FindMinibrot : public RenderDone {

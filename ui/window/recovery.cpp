@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "engine/fractal_engine.h"
 #include "platform/settings.h"
@@ -68,11 +70,18 @@ std::unique_ptr<QLockFile> ClaimRecoveryFile(const std::filesystem::path& usual)
 }
 
 void OfferRecovery() {
-    if (!QFileInfo(g_recoveryPath).isReadable()) return;
-    if (!AskYesNo(g_mainWindow,
-                  "Orvenzo was not closed properly last session. Do you want to recover your last location?")) {
+    constexpr std::string_view NOT_CLOSED = "Orvenzo was not closed properly last session.";
+    const QFileInfo file(g_recoveryPath);
+    if (!file.exists()) return;
+    // The file that can't be read is the only trace of the lost view, which the next render or the end would remove.
+    if (!file.isReadable()) {
+        const auto aside = SetAside(g_recoveryPath);
+        ShowError(g_mainWindow, std::string(NOT_CLOSED) + " Its recovery file can't be read.\n" +
+                                    (aside ? "It has been kept as " + aside->string()
+                                           : "It stays as " + std::exchange(g_recoveryPath, {}).string()));
         return;
     }
+    if (!AskYesNo(g_mainWindow, std::string(NOT_CLOSED) + " Do you want to recover your last location?")) return;
     // A file that is refused leaves the view as it is.
     if (!g_engine.OpenParameterFile(g_recoveryPath)) {
         const auto aside = SetAside(g_recoveryPath);
@@ -84,7 +93,7 @@ void OfferRecovery() {
 
 void WriteRecoveryFile() {
     // The user hasn't asked for this file, and isn't bothered when it fails.
-    std::ignore = g_engine.SaveParameterFile(g_recoveryPath);
+    if (!g_recoveryPath.empty()) std::ignore = g_engine.SaveParameterFile(g_recoveryPath);
 }
 
 void DeleteRecoveryFile() {
