@@ -58,7 +58,12 @@ LoadedPicture LoadPicture(const std::filesystem::path& path) {
     }
     try {
         const QImage image = reader.read();
-        if (!image.isNull()) picture.bitmap = ToBitmap(image);
+        if (!image.isNull()) {
+            picture.bitmap = ToBitmap(image);
+        } else {
+            // A decoder that is refused its memory tells no more than one that meets a damaged file.
+            picture.tooLarge = QImage(size, QImage::Format_RGB32).isNull();
+        }
     } catch (const std::bad_alloc&) {
         picture.tooLarge = true;
     }
