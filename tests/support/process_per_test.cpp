@@ -5,40 +5,61 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
+#include "tests/support/test_report.h"
 
 namespace {
 
 constexpr char IN_ITS_OWN_PROCESS[] = "ORVENZO_TEST_IN_ITS_OWN_PROCESS";
 
-// A gtest flag as the command line or else the environment gives it.
-const char* Flag(int argc, char** argv, std::string_view name) {
+// A gtest flag as the command line or else the environment gives it. A flag that is only true or false may stand
+// bare, which gives "".
+std::optional<std::string> Flag(int argc, char** argv, std::string_view name, bool mayStandBare = false) {
     std::string variable = "GTEST_";
     for (const char letter : name) variable += static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
-    const char* value = std::getenv(variable.c_str());
-    const std::string prefix = "--gtest_" + std::string(name) + "=";
+    std::optional<std::string> value;
+    if (const char* fromEnvironment = std::getenv(variable.c_str())) value = fromEnvironment;
+    const std::string bare = "--gtest_" + std::string(name);
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]).starts_with(prefix)) value = argv[i] + prefix.size();
+        const std::string_view argument = argv[i];
+        if (argument.starts_with(bare + "=")) value = argument.substr(bare.size() + 1);
+        if (mayStandBare && argument == bare) value = "";
     }
     return value;
 }
 
+bool BoolFlag(int argc, char** argv, std::string_view name) {
+    const std::optional<std::string> value = Flag(argc, argv, name, true);
+    return value && !(value->starts_with('0') || value->starts_with('f') || value->starts_with('F'));
+}
+
 // A filter without patterns names one test; ctest runs each test so.
 bool ChoosesOneTest(int argc, char** argv) {
-    const char* filter = Flag(argc, argv, "filter");
-    return filter && *filter && std::strpbrk(filter, "*?:-") == nullptr;
+    const std::optional<std::string> filter = Flag(argc, argv, "filter");
+    return filter && !filter->empty() && filter->find_first_of("*?:-") == std::string::npos;
 }
 
 // Negative for ever.
 int Repetitions(int argc, char** argv) {
-    const char* repeat = Flag(argc, argv, "repeat");
-    return repeat ? std::atoi(repeat) : 1;
+    const std::optional<std::string> repeat = Flag(argc, argv, "repeat");
+    return repeat ? std::atoi(repeat->c_str()) : 1;
 }
 
 bool OnlyLists(int argc, char** argv) {
@@ -52,6 +73,55 @@ bool OnlyLists(int argc, char** argv) {
     return false;
 }
 
+// A seed in [1, 99999] from the flag's value, as gtest takes it: 0 asks for one from the clock.
+int RandomSeed(int argc, char** argv) {
+    const std::optional<std::string> flag = Flag(argc, argv, "random_seed");
+    auto seed = static_cast<unsigned>(flag ? std::atoi(flag->c_str()) : 0);
+    if (seed == 0) {
+        seed = static_cast<unsigned>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count());
+    }
+    return static_cast<int>((seed - 1U) % 99999U) + 1;
+}
+
+int NextRandomSeed(int seed) {
+    return seed == 99999 ? 1 : seed + 1;
+}
+
+// Where --gtest_output asks for the report of the whole run, and in what format; nothing if it asks for none.
+struct WantedReport {
+    ReportFormat format;
+    std::filesystem::path path;
+};
+
+std::optional<WantedReport> Wanted(int argc, char** argv) {
+    const std::optional<std::string> output = Flag(argc, argv, "output");
+    if (!output || output->empty()) return std::nullopt;
+    const std::size_t colon = output->find(':');
+    const std::string format = output->substr(0, colon);
+    if (format != "xml" && format != "json") {
+        std::fprintf(stderr, "WARNING: unrecognized output format \"%s\" ignored.\n", format.c_str());
+        return std::nullopt;
+    }
+    WantedReport wanted{format == "xml" ? ReportFormat::Xml : ReportFormat::Json, "test_detail." + format};
+    if (colon == std::string::npos) return wanted;
+    const std::string path = output->substr(colon + 1);
+    if (!path.ends_with('/')) {
+        wanted.path = path;
+        return wanted;
+    }
+    // A folder: a file named after the program that isn't there yet.
+    const std::string program = std::filesystem::path(argv[0]).filename();
+    wanted.path = std::filesystem::path(path) / (program + "." + format);
+    for (int number = 1; std::filesystem::exists(wanted.path); ++number) {
+        std::string name = program;
+        name.append("_").append(std::to_string(number)).append(".").append(format);
+        wanted.path = std::filesystem::path(path) / name;
+    }
+    return wanted;
+}
+
 struct Outcome {
     std::optional<int> status;  // as waitpid gives it; nothing if it could not be started
     std::string printed;
@@ -62,6 +132,7 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
     std::vector<std::string> arguments(argv, argv + argc);
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::vector<char*> pointers;
+    pointers.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
 
@@ -85,6 +156,12 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
     return outcome;
 }
 
+std::optional<std::string> Contents(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 // What a test run prints of its one test, without the banners around it; everything if it didn't get that far.
 std::string_view OwnLines(std::string_view printed) {
     const std::size_t start = printed.find("[ RUN      ]");
@@ -97,10 +174,11 @@ std::string_view OwnLines(std::string_view printed) {
 }
 
 // The full names in what --gtest_list_tests prints: "Suite." lines, each followed by its indented test names, each
-// perhaps with a comment on its parameter.
-std::vector<std::string> ChosenTests(int argc, char** argv) {
-    const Outcome listed = RunSelf(argc, argv, {"--gtest_list_tests"});
-    if (listed.status != 0) return {};
+// perhaps with a comment on its parameter. Nothing if the program could not list them.
+std::optional<std::vector<std::string>> ChosenTests(int argc, char** argv) {
+    // An empty output flag keeps the listing out of the report that the run is to write.
+    const Outcome listed = RunSelf(argc, argv, {"--gtest_list_tests", "--gtest_output="});
+    if (listed.status != 0) return std::nullopt;
     std::vector<std::string> names;
     std::string suite;
     std::string_view rest = listed.printed;
@@ -118,36 +196,161 @@ std::vector<std::string> ChosenTests(int argc, char** argv) {
     return names;
 }
 
-std::string Failure(const Outcome& outcome) {
-    if (!outcome.status) return "could not be started";
-    if (WIFSIGNALED(*outcome.status)) return std::string("crashed: ") + strsignal(WTERMSIG(*outcome.status));
-    return "failed";
+std::string SuiteOf(const std::string& test) {
+    return test.substr(0, test.find('.'));
 }
 
-// Each test once, with the verdicts as gtest words them. False if one has failed.
-bool RunEach(int argc, char** argv, const std::vector<std::string>& tests) {
-    std::vector<std::string> skipped;
-    std::vector<std::string> failed;
+// The suites in a random order and the tests of each suite in one, as gtest shuffles: the same seed, the same order.
+std::vector<std::string> Shuffled(const std::vector<std::string>& tests, int seed) {
+    std::vector<std::vector<std::string>> suites;
     for (const std::string& test : tests) {
-        const Outcome outcome = RunSelf(argc, argv, {"--gtest_filter=" + test, "--gtest_repeat=1"});
-        const std::string_view own = OwnLines(outcome.printed);
-        std::fwrite(own.data(), 1, own.size(), stdout);
-        std::fflush(stdout);
-        if (outcome.status != 0) {
-            failed.push_back(test + " (" + Failure(outcome) + ")");
-        } else if (own.find("\n[  SKIPPED ] ") != std::string_view::npos) {
-            skipped.push_back(test);
-        }
+        if (suites.empty() || SuiteOf(suites.back().front()) != SuiteOf(test)) suites.emplace_back();
+        suites.back().push_back(test);
     }
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    const auto shuffle = [&random](auto& items) {
+        for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[random() % i]);
+    };
+    shuffle(suites);
+    std::vector<std::string> order;
+    for (auto& suite : suites) {
+        shuffle(suite);
+        order.insert(order.end(), suite.begin(), suite.end());
+    }
+    return order;
+}
 
-    std::printf("[==========] %zu tests ran, each in a process of its own.\n", tests.size());
-    std::printf("[  PASSED  ] %zu tests.\n", tests.size() - failed.size() - skipped.size());
-    if (!skipped.empty()) std::printf("[  SKIPPED ] %zu tests, listed below:\n", skipped.size());
-    for (const std::string& test : skipped) std::printf("[  SKIPPED ] %s\n", test.c_str());
-    if (!failed.empty()) std::printf("[  FAILED  ] %zu tests, listed below:\n", failed.size());
-    for (const std::string& test : failed) std::printf("[  FAILED  ] %s\n", test.c_str());
+struct Verdict {
+    ReportedTest test;
+    std::string why;  // of a failure that the test's own report doesn't show
+};
+
+// A test passed only if its process reported that it ran this very test and passed, and then exited with 0.
+Verdict Judge(const std::string& test, const Outcome& outcome, const std::optional<std::string>& report,
+              ReportFormat format) {
+    const auto failed = [&](const std::string& why) {
+        const std::size_t dot = test.find('.');
+        return Verdict{FailedWithoutReport(format, test.substr(0, dot), test.substr(dot + 1), why), why};
+    };
+    if (!outcome.status) return failed("could not be started");
+    if (WIFSIGNALED(*outcome.status)) return failed(std::string("crashed: ") + strsignal(WTERMSIG(*outcome.status)));
+    const int code = WEXITSTATUS(*outcome.status);
+    const std::string exited = "exited with " + std::to_string(code);
+    const auto tests = report ? ReadReport(format, *report) : std::nullopt;
+    if (!tests) return failed(exited + " before reporting");
+    if (tests->empty()) return failed(exited + " and ran no test");
+    const ReportedTest& own = tests->front();
+    if (tests->size() > 1) return failed(exited + " and ran " + std::to_string(tests->size()) + " tests");
+    if (own.suite + "." + own.name != test) return failed(exited + " and ran " + own.suite + "." + own.name);
+    if (code != 0 && own.result != ReportedTest::Result::Failed) return failed(exited + " after the test");
+    return {own, {}};
+}
+
+std::string Count(std::size_t count, const char* what) {
+    return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
+}
+
+void PrintSummary(const std::vector<Verdict>& verdicts, std::chrono::steady_clock::duration took) {
+    using Result = ReportedTest::Result;
+    std::set<std::string> suites;
+    std::vector<const Verdict*> skipped;
+    std::vector<const Verdict*> failed;
+    std::size_t ran = 0, passed = 0, disabled = 0;
+    for (const Verdict& verdict : verdicts) {
+        const Result result = verdict.test.result;
+        if (result == Result::Disabled) {
+            ++disabled;
+            continue;
+        }
+        ++ran;
+        suites.insert(verdict.test.suite);
+        if (result == Result::Passed) ++passed;
+        if (result == Result::Skipped) skipped.push_back(&verdict);
+        if (result == Result::Failed) failed.push_back(&verdict);
+    }
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    std::printf("[==========] %s from %s ran, each in a process of its own. (%lld ms total)\n",
+                Count(ran, "test").c_str(), Count(suites.size(), "test suite").c_str(),
+                static_cast<long long>(milliseconds));
+    std::printf("[  PASSED  ] %s.\n", Count(passed, "test").c_str());
+    if (!skipped.empty()) std::printf("[  SKIPPED ] %s, listed below:\n", Count(skipped.size(), "test").c_str());
+    for (const Verdict* verdict : skipped) {
+        std::printf("[  SKIPPED ] %s.%s\n", verdict->test.suite.c_str(), verdict->test.name.c_str());
+    }
+    if (!failed.empty()) std::printf("[  FAILED  ] %s, listed below:\n", Count(failed.size(), "test").c_str());
+    for (const Verdict* verdict : failed) {
+        std::printf("[  FAILED  ] %s.%s", verdict->test.suite.c_str(), verdict->test.name.c_str());
+        std::printf(verdict->why.empty() ? "\n" : " (%s)\n", verdict->why.c_str());
+    }
+    if (!failed.empty()) std::printf("\n%2zu FAILED %s\n", failed.size(), failed.size() == 1 ? "TEST" : "TESTS");
+    if (disabled > 0) {
+        if (failed.empty()) std::printf("\n");
+        std::printf("  YOU HAVE %zu DISABLED %s\n\n", disabled, disabled == 1 ? "TEST" : "TESTS");
+    }
     std::fflush(stdout);
-    return failed.empty();
+}
+
+bool WriteReport(const WantedReport& wanted, const std::vector<Verdict>& verdicts, const RunFacts& run) {
+    std::vector<ReportedTest> tests;
+    tests.reserve(verdicts.size());
+    for (const Verdict& verdict : verdicts) tests.push_back(verdict.test);
+    std::error_code ignored;
+    if (wanted.path.has_parent_path()) std::filesystem::create_directories(wanted.path.parent_path(), ignored);
+    std::ofstream file(wanted.path, std::ios::binary | std::ios::trunc);
+    file << WholeRunReport(wanted.format, tests, run);
+    file.close();
+    if (file) return true;
+    std::printf("[  FAILED  ] The report could not be written to %s: %s\n", wanted.path.c_str(), std::strerror(errno));
+    std::fflush(stdout);
+    return false;
+}
+
+struct Run {
+    int argc;
+    char** argv;
+    std::optional<WantedReport> wanted;
+    ReportFormat format;  // of the reports that the tests' processes write
+    std::optional<int> randomSeed;
+    TempFolder reports;
+};
+
+// Each test once, in this order, with the verdicts as gtest words them. False if one has failed.
+bool RunEach(const Run& run, const std::vector<std::string>& tests) {
+    const auto started = std::chrono::steady_clock::now();
+    RunFacts facts{std::chrono::system_clock::now(), 0, run.randomSeed};
+    const char* extension = run.format == ReportFormat::Xml ? "xml" : "json";
+    std::vector<Verdict> verdicts;
+    for (const std::string& test : tests) {
+        const std::filesystem::path report = run.reports / (std::to_string(verdicts.size()) + "." + extension);
+        std::vector<std::string> extra = {"--gtest_filter=" + test, "--gtest_repeat=1",
+                                          "--gtest_output=" + std::string(extension) + ":" + report.string()};
+        if (run.randomSeed) extra.push_back("--gtest_random_seed=" + std::to_string(*run.randomSeed));
+        const Outcome outcome = RunSelf(run.argc, run.argv, extra);
+        Verdict verdict = Judge(test, outcome, Contents(report), run.format);
+        std::filesystem::remove(report);
+
+        // Alone in its process a disabled test has no suite that runs, so gtest's line for it is left to this one.
+        const std::string own = verdict.test.result == ReportedTest::Result::Disabled
+                                    ? "[ DISABLED ] " + test + "\n"
+                                    : std::string(OwnLines(outcome.printed));
+        std::fwrite(own.data(), 1, own.size(), stdout);
+        if (!verdict.why.empty()) {
+            if (!own.empty() && !own.ends_with('\n')) std::printf("\n");
+            std::printf("[  FAILED  ] %s (%s)\n", test.c_str(), verdict.why.c_str());
+        }
+        std::fflush(stdout);
+        verdicts.push_back(std::move(verdict));
+    }
+    const auto took = std::chrono::steady_clock::now() - started;
+    PrintSummary(verdicts, took);
+
+    bool passed = true;
+    for (const Verdict& verdict : verdicts) passed = passed && verdict.test.result != ReportedTest::Result::Failed;
+    if (run.wanted) {
+        facts.seconds = std::chrono::duration<double>(took).count();
+        passed = WriteReport(*run.wanted, verdicts, facts) && passed;
+    }
+    return passed;
 }
 
 }  // namespace
@@ -158,12 +361,27 @@ std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
     if (repetitions == 1 && ChoosesOneTest(argc, argv)) return std::nullopt;
     setenv(IN_ITS_OWN_PROCESS, "1", 1);
 
-    const std::vector<std::string> tests = ChosenTests(argc, argv);
-    if (tests.empty() || (tests.size() == 1 && repetitions == 1)) return std::nullopt;
-    bool passed = true;
-    for (int i = 0; repetitions < 0 || i < repetitions; ++i) {
-        if (repetitions != 1) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
-        passed = RunEach(argc, argv, tests) && passed;
+    const std::optional<std::vector<std::string>> tests = ChosenTests(argc, argv);
+    if (!tests) {
+        std::fprintf(stderr, "The tests could not be listed: %s --gtest_list_tests failed\n", argv[0]);
+        return 1;
     }
-    return passed ? 0 : 1;
+    if (tests->empty() || (tests->size() == 1 && repetitions == 1)) return std::nullopt;
+    try {
+        const std::optional<WantedReport> wanted = Wanted(argc, argv);
+        const ReportFormat format = wanted ? wanted->format : ReportFormat::Xml;
+        const bool shuffle = BoolFlag(argc, argv, "shuffle");
+        Run run{argc, argv, wanted, format, shuffle ? std::optional(RandomSeed(argc, argv)) : std::nullopt, {}};
+        bool passed = true;
+        for (int i = 0; repetitions < 0 || i < repetitions; ++i) {
+            if (repetitions != 1) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
+            if (run.randomSeed) std::printf("Note: Randomizing tests' orders with a seed of %d .\n", *run.randomSeed);
+            passed = RunEach(run, run.randomSeed ? Shuffled(*tests, *run.randomSeed) : *tests) && passed;
+            if (run.randomSeed) run.randomSeed = NextRandomSeed(*run.randomSeed);
+        }
+        return passed ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "The tests could not be run each in a process of its own: %s\n", error.what());
+        return 1;
+    }
 }
