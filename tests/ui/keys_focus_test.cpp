@@ -3,6 +3,7 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +15,7 @@
 #include "engine/fractal_engine.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
+#include "ui/qt_conversions.h"
 #include "ui/window/image_area.h"
 #include "ui/window/main_window.h"
 #include "ui/window/rendering.h"
@@ -53,12 +55,30 @@ QMenuBar& MenuBar() {
     return *g_mainWindow->menuBar();
 }
 
+QAction& Title(const QString& text) {
+    for (QAction* title : MenuBar().actions()) {
+        if (title->text() == text) return *title;
+    }
+    throw std::runtime_error("no title " + text.toStdString());
+}
+
 QPoint FileTitle() {
-    return MenuBar().actionGeometry(MenuBar().actions().front()).center();
+    return MenuBar().actionGeometry(&Title("&File")).center();
 }
 
 bool IsMenuOpen() {
     return QApplication::activePopupWidget() != nullptr;
+}
+
+QString OpenMenu() {
+    const auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    return menu ? menu->title() : "none";
+}
+
+// The lit title, whether its menu is open or not.
+QString LitTitle() {
+    const QAction* title = MenuBar().activeAction();
+    return title ? title->text() : "none";
 }
 
 QDialog& Crosshair() {
@@ -102,18 +122,6 @@ TEST_F(KeysAnywhere, EscapeReachesTheWindowWhateverHadTheFocusBefore) {
         std::function<void()> before;
     } cases[] = {
         {"nothing", [] {}},
-        {"Alt+F, then Esc",
-         [] {
-             Type(Qt::Key_F, Qt::AltModifier);
-             ASSERT_TRUE(IsMenuOpen());
-             Type(Qt::Key_Escape);
-         }},
-        {"a click on File, then Esc",
-         [] {
-             ClickOn(MenuBar(), FileTitle());
-             ASSERT_TRUE(IsMenuOpen());
-             Type(Qt::Key_Escape);
-         }},
         {"a click on File, then on the picture",
          [] {
              ClickOn(MenuBar(), FileTitle());
@@ -125,7 +133,6 @@ TEST_F(KeysAnywhere, EscapeReachesTheWindowWhateverHadTheFocusBefore) {
              ClickOn(MenuBar(), FileTitle());
              ClickOn(MenuBar(), FileTitle());
          }},
-        {"a tap of Alt", [] { Type(Qt::Key_Alt); }},
         {"a click on the status bar",
          [] {
              ClickOn(*g_mainWindow->statusBar(), {5, 5});
@@ -170,6 +177,141 @@ TEST_F(KeysAnywhere, AfterAMenuTheViewKeysWorkToo) {
     Type(Qt::Key_F5);
     Settle();
     EXPECT_EQ(ImageSize(), ImageAreaSize());
+}
+
+// With a title lit but no menu open, Esc leaves the menus and no more.
+TEST_F(KeysAnywhere, TheEscapeThatLeavesTheMenusDoesNothingElse) {
+    const struct {
+        const char* what;
+        std::function<void()> lightATitle;
+    } cases[] = {
+        {"Alt+F, then Esc",
+         [] {
+             Type(Qt::Key_F, Qt::AltModifier);
+             ASSERT_TRUE(IsMenuOpen());
+             Type(Qt::Key_Escape);
+         }},
+        {"a click on File, then Esc",
+         [] {
+             ClickOn(MenuBar(), FileTitle());
+             ASSERT_TRUE(IsMenuOpen());
+             Type(Qt::Key_Escape);
+         }},
+        {"a tap of Alt", [] { Type(Qt::Key_Alt); }},
+        // A title without a menu, reached with the menus open.
+        {"Alt+S, then Right",
+         [] {
+             Type(Qt::Key_S, Qt::AltModifier);
+             Type(Qt::Key_Right);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Choose(IDM_ADD_REFERENCE);
+        c.lightATitle();
+        ASSERT_NE(LitTitle(), "none");
+        ASSERT_FALSE(IsMenuOpen());
+        Type(Qt::Key_Escape);
+        EXPECT_EQ(LitTitle(), "none");
+        EXPECT_EQ(QApplication::focusWidget(), g_imageArea) << FocusName();
+        EXPECT_TRUE(IsChecked(IDM_ADD_REFERENCE));
+        ExpectEscapeToReachTheWindow();
+    }
+}
+
+TEST_F(KeysAnywhere, BackingOutOfAMenuLeavesTheRenderRunning) {
+    ASSERT_TRUE(g_engine.SetPosition("-0.1", "0.1", "1E5000"));
+    g_engine.SetIterations(10'000'000);
+    Refresh();
+    ASSERT_TRUE(g_engine.IsRunning());
+
+    Type(Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(IsMenuOpen());
+    Type(Qt::Key_Escape);
+    Type(Qt::Key_Escape);
+    EXPECT_FALSE(IsMenuOpen());
+    EXPECT_TRUE(g_engine.IsRunning());
+    Type(Qt::Key_Escape);
+    EXPECT_FALSE(g_engine.IsRunning());
+}
+
+// While a menu is open, no key reaches the window; those that the menu has no use for walk the menu bar.
+TEST_F(KeysAnywhere, AnOpenMenuKeepsEveryKey) {
+    // V would go to another view, and F5 would render at the window's size.
+    Type(Qt::Key_Right, Qt::ControlModifier);
+    QApplication::clipboard()->setText(ToQString(g_engine.GetInfoText()));
+    Type(Qt::Key_Left, Qt::ControlModifier);
+    Render(ImageAreaSize() / 2);
+    const double re = CenterRe();
+    const std::string zoom = g_engine.GetZoomText();
+    const QSize size = ImageSize();
+
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } ways[] = {
+        {"Alt+A", [] { Type(Qt::Key_A, Qt::AltModifier); }},
+        {"a click on Actions", [] { ClickOn(MenuBar(), MenuBar().actionGeometry(&Title("&Actions")).center()); }},
+    };
+    const QKeyCombination keys[] = {
+        Qt::Key_Plus,
+        Qt::Key_Minus,
+        Qt::Key_Equal,
+        Qt::KeypadModifier | Qt::Key_Plus,
+        Qt::KeypadModifier | Qt::Key_Minus,
+        Qt::Key_F5,
+        Qt::Key_V,
+        Qt::ControlModifier | Qt::Key_V,
+        Qt::ControlModifier | Qt::Key_Up,
+        Qt::ControlModifier | Qt::Key_R,
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.open();
+        ASSERT_EQ(OpenMenu(), "&Actions");
+        for (const QKeyCombination key : keys) {
+            Type(key.key(), key.keyboardModifiers());
+            EXPECT_EQ(OpenMenu(), "&Actions") << QKeySequence(key).toString().toStdString();
+        }
+        Type(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(OpenMenu(), "&Special");
+        Type(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(OpenMenu(), "&Actions");
+        Type(Qt::Key_Escape);
+        Type(Qt::Key_Escape);
+        ASSERT_FALSE(IsMenuOpen());
+    }
+    EXPECT_EQ(CenterRe(), re);
+    EXPECT_EQ(g_engine.GetZoomText(), zoom);
+    EXPECT_EQ(ImageSize(), size);
+    EXPECT_FALSE(IsChecked(IDM_ADD_REFERENCE));
+    EXPECT_TRUE(AllAnswered());
+}
+
+TEST_F(KeysAnywhere, TheKeyboardWalksToTheQuestionMarkAsToTheOtherTitles) {
+    EXPECT_GT(MenuBar().actionGeometry(&Title("?")).left(), MenuBar().width() / 2) << "at the right end";
+
+    Type(Qt::Key_Alt);
+    Type(Qt::Key_Left);
+    EXPECT_EQ(LitTitle(), "?");
+    Type(Qt::Key_Right);
+    EXPECT_EQ(LitTitle(), "&File");
+    // With the menus open, it is one more step.
+    Type(Qt::Key_Down);
+    ASSERT_EQ(OpenMenu(), "&File");
+    Type(Qt::Key_Left);
+    EXPECT_EQ(LitTitle(), "?");
+    EXPECT_FALSE(IsMenuOpen());
+    Type(Qt::Key_Left);
+    EXPECT_EQ(OpenMenu(), "&Special");
+    Type(Qt::Key_Right);
+    EXPECT_EQ(LitTitle(), "?");
+
+    ExpectMessage("Orvenzo version");
+    Type(Qt::Key_Return);
+    EXPECT_TRUE(AllAnswered());
+    EXPECT_EQ(LitTitle(), "none");
+    ExpectEscapeToReachTheWindow();
 }
 
 // It takes no focus, but a window manager may give it the keyboard all the same.

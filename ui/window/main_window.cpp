@@ -80,7 +80,10 @@ bool RouteWindowEvent(const QEvent& event) {
         return true;
     }
     switch (event.type()) {
-        case QEvent::KeyPress: return OnKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
+        // An open menu passes the keys it has no use for to the menu bar, which passes them on to the window.
+        case QEvent::KeyPress:
+            return !QApplication::activePopupWidget() &&
+                   OnKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
         case QEvent::Timer:
             if (!IsProgressTimer(static_cast<const QTimerEvent&>(event).timerId())) return false;
             if (!g_panDrag) OnTimerOrRenderDoneGuarded(std::nullopt);
@@ -121,18 +124,22 @@ bool RouteDialogEvent(const QDialog& dialog, const QEvent& event) {
     return OnDialogKeyDown(key);
 }
 
-bool IsMenuBar(const QObject* receiver) {
-    return receiver == g_mainWindow->menuBar() || receiver == g_mainWindow->menuBar()->cornerWidget();
+MenuBar& TheMenuBar() {
+    return static_cast<MenuBar&>(*g_mainWindow->menuBar());
 }
 
-// The menu bar holds the focus while the keyboard walks its menus, and would keep Esc and Ctrl with the arrows for
-// that. A key of the window ends the walk, which hands the focus back to the picture, and does its work.
-bool RouteMenuBarEvent(const QEvent& event) {
-    if (event.type() != QEvent::KeyPress) return false;
+// The menu bar has the keyboard while it walks its menus. An open menu keeps every key: those it has no use for it
+// hands to the bar, which walks to the neighbouring menu with them. With only a title lit, Esc leaves the menus and no
+// more, lest backing out of a menu with Esc, Esc stop a long render; any other key of the window ends the walk and
+// does its work. Either way the picture has the focus again.
+bool RouteMenuBarEvent(MenuBar& bar, const QEvent& event) {
+    if (event.type() != QEvent::KeyPress || QApplication::activePopupWidget()) return false;
     const QKeyCombination key = static_cast<const QKeyEvent&>(event).keyCombination();
     if (!IsWindowKey(key)) return false;
+    const bool leaving = key.key() == Qt::Key_Escape && bar.activeAction();
+    bar.EndWalk();
     g_imageArea->setFocus(Qt::MenuBarFocusReason);
-    return OnKeyDown(key);
+    return leaving || OnKeyDown(key);
 }
 
 }  // namespace
@@ -145,12 +152,11 @@ MainWindow::MainWindow() {
     setContextMenuPolicy(Qt::NoContextMenu);
 
     ReadSwitches();
-    BuildMenu(*menuBar());
+    setMenuBar(new MenuBar);
     BuildStatusBar(*statusBar());
     setCentralWidget(MakeRoom());
     g_imageArea = new ImageArea(centralWidget());
-    for (QWidget* part :
-         std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea, menuBar(), menuBar()->cornerWidget()}) {
+    for (QWidget* part : std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea, menuBar()}) {
         part->installEventFilter(this);
     }
     // The picture keeps the focus, so that the menu bar has it to give back after the keyboard has walked the menus.
@@ -179,7 +185,7 @@ bool MainWindow::eventFilter(QObject* receiver, QEvent* event) {
 bool MainWndProc(const QObject* receiver, const QEvent& event) {
     if (receiver == g_mainWindow) return RouteWindowEvent(event);
     if (receiver == g_imageArea) return RouteImageAreaEvent(event);
-    if (IsMenuBar(receiver)) return RouteMenuBarEvent(event);
+    if (receiver == g_mainWindow->menuBar()) return RouteMenuBarEvent(TheMenuBar(), event);
     if (const auto* dialog = qobject_cast<const QDialog*>(receiver)) return RouteDialogEvent(*dialog, event);
     if (receiver == g_mainWindow->centralWidget() && event.type() == QEvent::Resize) OnRoomResized();
     return false;

@@ -1,9 +1,11 @@
 #include "ui/window/menu.h"
 
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
+#include <QProxyStyle>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "engine/fractal_engine.h"
@@ -166,21 +168,44 @@ void Fill(QMenu& menu, Place place) {
     }
 }
 
+// A menu bar that takes its separator for one sets what follows at its right end. Those titles stay in the bar, where
+// the keyboard walks to them as to the others. In a bar too narrow for all its titles in a row it would wrap them onto
+// a second one, which takes the picture's room; there they follow the others instead.
+class RightEndStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DrawMenuBarSeparator) return widget && widget->width() >= m_titlesWidth;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+
+    // What the titles take in a row, measured while nothing stands apart.
+    void Measure(const QMenuBar& bar) { m_titlesWidth = bar.sizeHint().width(); }
+
+private:
+    int m_titlesWidth = std::numeric_limits<int>::max();
+};
+
 }  // namespace
 
-void BuildMenu(QMenuBar& bar) {
-    bar.setNativeMenuBar(false);
-    Fill(*bar.addMenu("&File"), FILE_MENU);
-    Fill(*bar.addMenu("&Actions"), ACTIONS);
-    Fill(*bar.addMenu("&Special"), SPECIAL);
-
-    // Qt aligns nothing but a widget of its own to the right.
-    auto* end = new QMenuBar(&bar);
-    end->setNativeMenuBar(false);
+MenuBar::MenuBar() {
+    setNativeMenuBar(false);
+    Fill(*addMenu("&File"), FILE_MENU);
+    Fill(*addMenu("&Actions"), ACTIONS);
+    Fill(*addMenu("&Special"), SPECIAL);
+    addSeparator();
     for (const MenuRow& row : MENU) {
-        if (row.place == BAR_END) AddCommand(*end, row);
+        if (row.place == BAR_END) AddCommand(*this, row);
     }
-    bar.setCornerWidget(end);
+    auto* style = new RightEndStyle;
+    style->setParent(this);
+    setStyle(style);
+    style->Measure(*this);
+}
+
+void MenuBar::EndWalk() {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    keyPressEvent(&escape);
 }
 
 void RunCommand(Command command) {

@@ -4,13 +4,19 @@
 
 #include "ui/window/command_ids.h"
 
-class QMenuBar;
+#include <QMenuBar>
 
 // The menu is one table, in menu.cpp. A row names what its command does and, for an item with a check mark, the state
 // that the mark shows. Marks are read when a menu opens, so nothing has to keep them up to date.
 
-// Each action carries its Command as its data.
-void BuildMenu(QMenuBar& bar);
+// The main window's menu bar. Each action carries its Command as its data.
+class MenuBar : public QMenuBar {
+public:
+    MenuBar();
+
+    // Ends the keyboard's walk of the menus as Esc does: nothing stays lit, not even a title without a menu.
+    void EndWalk();
+};
 
 void RunCommand(Command command);
 

@@ -101,8 +101,10 @@ void PlaceMainWindow() {
     g_resizeTimer->setInterval(RESIZE_PAUSE);
     g_resizeTimer->callOnTimeout(OnResizePause);
 
-    const QSize bars(0,
-                     g_mainWindow->menuWidget()->sizeHint().height() + g_mainWindow->statusBar()->sizeHint().height());
+    // The menu bar's height as wide as the picture will be: in the narrow window of now, "?" would wrap onto a row of
+    // its own.
+    const int menuHeight = g_mainWindow->menuWidget()->heightForWidth(DEFAULT_IMAGE_SIZE.width());
+    const QSize bars(0, menuHeight + g_mainWindow->statusBar()->sizeHint().height());
     g_mainWindow->setMinimumSize(SMALLEST_ROOM + bars);
     QRect place({}, DEFAULT_IMAGE_SIZE + bars);
     place.moveCenter(g_mainWindow->screen()->availableGeometry().center());
