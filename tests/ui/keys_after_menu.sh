@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The built program on a real X server: after a menu closed with Esc, the window's keys still do their work.
+# The built program on a real X server: after a menu closed with Esc, the window's keys still do their work; while a
+# menu is open, they walk the menus; and the Esc that leaves the menus stops no render.
 #
 #     keys_after_menu.sh PROGRAM LIBRARY
 set -euo pipefail
@@ -39,6 +40,34 @@ xdotool key F5
 await "the refresh" changed_since "$before"
 diff <(echo "$zoom") <(recorded 'Zoom:')
 
-xdotool key alt+f e
+# An open menu keeps every key. Ctrl+Right opens the submenu under the first item, Ctrl+Left closes it again.
+re=$(recorded 'Re:')
+xdotool key alt+a plus equal KP_Add minus F5 ctrl+Right ctrl+Left Escape Escape
+before=$(file_id)
+xdotool key F5
+await "the refresh" changed_since "$before"
+diff <(echo "$zoom" && echo "$re") <(recorded 'Zoom:' && recorded 'Re:')
+
+# A render that runs for long: the recovered view deep inside the set, with many iterations.
+kill -KILL "$program"
+wait "$program" 2>/dev/null || true
+# The lines keep their carriage returns.
+sed -i -e 's/^\(Re: \)[^\r]*/\1-0.1/' -e 's/^\(Im: \)[^\r]*/\10.1/' -e 's/^\(Zoom: \)[^\r]*/\11E5000/' \
+    -e 's/^\(Iterations: \)[^\r]*/\110000000/' "$recovery"
+killed_file=$(file_id)
+start_program
+await "the question" focus "Orvenzo"
+xdotool key alt+y
+await "the main window" focus "Orvenzo 2"
+
+# Esc closes the menu, Esc leaves the menus, and only the third Esc stops the render, which rewrites the file.
+xdotool key alt+a Escape Escape
+sleep 2
+[[ $(file_id) == "$killed_file" ]]
+xdotool key Escape
+await "the stop" changed_since "$killed_file"
+
+# Ctrl+Left walks from the open Actions menu to File, whose Exit is E.
+xdotool key alt+a ctrl+Left e
 await "the end" test ! -e "$recovery"
 wait "$program"
