@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
+#include "platform/folder_lock.h"
 #include "platform/picture.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
@@ -97,6 +99,13 @@ double MeanDifference(const Bitmap& a, const Rect& area, const Bitmap& b) {
         }
     }
     return sum / area.width / area.height;
+}
+
+// Every file's content, by name.
+std::map<std::string, std::string> ContentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const fs::path& file : fs::directory_iterator(folder)) contents[file.filename()] = ReadWholeFile(file).value();
+    return contents;
 }
 
 Bitmap PictureOf(const FrameFile& frame) {
@@ -286,6 +295,49 @@ TEST_F(Sequence, AtZoomSizeOneMovesLeftByOneImageUntilItIsStopped) {
     ASSERT_EQ(std::ssize(frames), steps);
     EXPECT_EQ(frames[1].zoomText, "8");
     EXPECT_NE(PictureOf(frames[1]), PictureOf(frames[0]));
+}
+
+TEST_F(Sequence, IsStoredIntoAFolderByOneProgramAtATime) {
+    g_engine.SetPosition("-0.1", "0.1", "1E5000");
+    g_engine.SetIterations(10'000'000);
+    StartStoring(2, false);
+    EXPECT_FALSE(FolderLock::Take(m_frames)) << "kept while the sequence is stored";
+    PressKey(Qt::Key_Escape);
+    Settle();
+    EXPECT_TRUE(FolderLock::Take(m_frames)) << "released when it is stopped";
+
+    GoTo(RE, IM, "8");
+    Store(2, true);
+    const std::vector<std::string> whole = NamesIn(m_frames);
+    for (const FrameFile& frame : FramesIn(m_frames)) {
+        if (frame.number <= 3) continue;
+        fs::remove(frame.path);
+        fs::remove(frame.JpegPath());
+    }
+    // Another program holds the folder. A lock of its own is as good as one in another process.
+    auto other = FolderLock::Take(m_frames);
+    ASSERT_TRUE(other && other->Holds());
+    const auto before = ContentsOf(m_frames);
+
+    ExpectFileDialog("Save Location Parameters", m_folder / "elsewhere.zvr");
+    ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
+    ExpectFileDialog("Folder:", m_frames);
+    ExpectMessage("Another running program is storing a zoom sequence in this folder.");
+    PressKey(Qt::Key_Q, Qt::ControlModifier);
+    WaitUntil([&] { return AllAnswered(); });
+    Settle();
+    EXPECT_EQ(g_sequenceFrame, 0);
+    Resume(m_frames, "Another running program is storing a zoom sequence in this folder.");
+    EXPECT_EQ(g_sequenceFrame, 0);
+    EXPECT_EQ(ContentsOf(m_frames), before);
+
+    // What a kill of that program leaves.
+    other = {};
+    ASSERT_TRUE(SaveFile(m_frames / FolderLock::FILE_NAME, ""));
+    Resume(m_frames);
+    EXPECT_EQ(NamesIn(m_frames), whole);
+    EXPECT_EQ(NamesIn(m_frames, ".jpg"), whole);
+    EXPECT_FALSE(fs::exists(m_frames / FolderLock::FILE_NAME));
 }
 
 TEST_F(Sequence, AWidthAbove3840IsAskedAbout) {

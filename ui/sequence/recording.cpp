@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 #include "ui/dialogs/message_boxes.h"
 #include "ui/sequence/composite_frames.h"
@@ -23,6 +24,7 @@ constexpr int LEAST_ITERATIONS = 1000;
 constexpr int ITERATION_ROOM = 3;  // times the highest count in the frame before
 
 std::filesystem::path g_sequencePath;
+FolderLock g_sequenceLock;
 bool g_sequenceJpeg = false;
 double g_sequenceZoomSize = 2;
 FrameView g_sequenceView;  // of the frame being rendered
@@ -87,8 +89,18 @@ void GiveUpUnsaved() {
 
 }  // namespace
 
-void BeginSequence(const std::filesystem::path& folder, int frameNumber, bool withJpegs) {
+std::optional<FolderLock> ClaimSequenceFolder(const std::filesystem::path& folder) {
+    if (std::error_code ignored; g_sequenceFrame != 0 && std::filesystem::equivalent(folder, g_sequencePath, ignored)) {
+        EndSequence();
+    }
+    auto lock = FolderLock::Take(folder);
+    if (!lock) ShowError(g_mainWindow, "Another running program is storing a zoom sequence in this folder.");
+    return lock;
+}
+
+void BeginSequence(const std::filesystem::path& folder, FolderLock lock, int frameNumber, bool withJpegs) {
     g_sequencePath = folder;
+    g_sequenceLock = std::move(lock);
     g_sequenceFrame = frameNumber;
     g_sequenceJpeg = withJpegs;
     g_sequenceZoomSize = g_zoomSize;
@@ -100,6 +112,7 @@ void BeginSequence(const std::filesystem::path& folder, int frameNumber, bool wi
 
 void EndSequence() {
     g_sequenceFrame = 0;
+    g_sequenceLock = {};
     g_previousComposite = {};
 }
 

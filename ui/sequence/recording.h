@@ -1,15 +1,23 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+
+#include "platform/folder_lock.h"
 
 // The storing of a zoom-out sequence: every finished render becomes a frame and starts the next.
 
 // The number of the frame being rendered; 0 while no sequence is stored.
 extern int g_sequenceFrame;
 
-// Makes the render that has just been started the frame of that number. The present zoom size holds to the end.
-void BeginSequence(const std::filesystem::path& folder, int frameNumber, bool withJpegs);
-// The folder stays as it is, ready to be resumed.
+// Keeps other programs out of a folder that a sequence is to be stored in, before anything there is read. Nothing,
+// after telling the user, when another one stores a sequence there. This program's own sequence there ends.
+std::optional<FolderLock> ClaimSequenceFolder(const std::filesystem::path& folder);
+
+// Makes the render that has just been started the frame of that number. The present zoom size holds to the end, and
+// the folder is kept until then.
+void BeginSequence(const std::filesystem::path& folder, FolderLock lock, int frameNumber, bool withJpegs);
+// The folder stays as it is, ready to be resumed, and open to others.
 void EndSequence();
 
 // For a running sequence:

@@ -1,5 +1,7 @@
 #include "ui/sequence/sequence_commands.h"
 
+#include <utility>
+
 #include "engine/fractal_engine.h"
 #include "ui/colors/set_colors.h"
 #include "ui/dialogs/file_dialogs.h"
@@ -66,7 +68,7 @@ void TakeViewAsStored(QSize frameSize) {
 
 // ---- Resuming
 
-void Resume(const std::filesystem::path& folder, const ResumePoint& point) {
+void Resume(const std::filesystem::path& folder, FolderLock lock, const ResumePoint& point) {
     // Until its first frame is stored, a folder doesn't show whether pictures were wanted.
     const bool withJpegs = FileExists(folder / "*_*.jpg") || (point.frameNumber == 1 && AskForJpegs());
     RemoveStrayJpegs(folder, point.frameNumber);
@@ -79,7 +81,7 @@ void Resume(const std::filesystem::path& folder, const ResumePoint& point) {
     } else {
         RenderNextFrame(g_zoomSize);
     }
-    BeginSequence(folder, point.frameNumber, withJpegs);
+    BeginSequence(folder, std::move(lock), point.frameNumber, withJpegs);
 }
 
 }  // namespace
@@ -92,17 +94,21 @@ void StoreZoomOutImages() {
     if (!size) return;
     const auto folder = BrowseForFolder(g_mainWindow, g_fileName.parent_path());
     if (!folder) return;
+    auto lock = ClaimSequenceFolder(*folder);
+    if (!lock) return;
     const bool withJpegs = AskForJpegs();
 
     ResetInteraction();
     TakeViewAsStored(*size);
     Render(*size);
-    BeginSequence(*folder, FirstFreeFrameNumber(*folder), withJpegs);
+    BeginSequence(*folder, std::move(*lock), FirstFreeFrameNumber(*folder), withJpegs);
 }
 
 void ResumeZoomSequence() {
     const auto path = AskForLocation();
     if (!path || !CloseExaminer()) return;
+    auto lock = ClaimSequenceFolder(path->parent_path());
+    if (!lock) return;
     if (!g_engine.OpenParameterFile(*path)) return ShowError(g_mainWindow, "Could not open file");
     TakeOverView();
     StopRendering();
@@ -115,7 +121,7 @@ void ResumeZoomSequence() {
         Refresh();
         ShowError(g_mainWindow, *refusal);
     } else {
-        Resume(path->parent_path(), std::get<ResumePoint>(point));
+        Resume(path->parent_path(), std::move(*lock), std::get<ResumePoint>(point));
     }
 }
 
