@@ -12,8 +12,9 @@ mkdir "$frames" "$other"
 cp "$1" "$2" "$other"
 # A first frame that takes minutes.
 printf '%s\r\n' 'Re: -0.1' 'Im: 0.1' 'Zoom: 1E5000' 'Iterations: 10000000' 'Colors: 0,0,0,255,255,255,' >"$frames/start.zvr"
-cp "$frames/start.zvr" "$other"
 
+# File dialogs open here.
+cd "$frames"
 answer() {
     await "the dialog $1" has_focus "$1"
     if (($# > 1)); then xdotool key ctrl+a type -- "$2"; fi
@@ -28,10 +29,9 @@ contents() (
 changed() { [[ $(contents) != "$before" ]]; }
 resume() {
     xdotool key alt+f Up Up Return
-    answer "Open location" "$frames/deep.zvr"
+    answer "Open location" deep.zvr
 }
 
-cd "$frames"
 start_program
 first=$program
 await "the first window" focus "Orvenzo 2"
@@ -44,26 +44,29 @@ answer "Jpeg properties" 320
 answer "Folder:"
 answer "Orvenzo"
 await "the recovery map" test -e recovery.zvb
-# Still storing, but not in the middle of a save.
+# Still storing, but not in the middle of a save. Stopped, it would outlast a failure's end, which only asks to end.
+trap 'kill -KILL "$first" 2>/dev/null || true; finish' EXIT
 kill -STOP "$first"
 before=$(contents)
 
-cd "$other"
+# The same start, but its location saved nowhere; the folder chooser then starts at the folder. No path is typed, for
+# file dialogs complete a path meanwhile.
 XDG_CONFIG_HOME=$other XDG_CACHE_HOME=$other XDG_STATE_HOME=$other XDG_RUNTIME_DIR=$other "$other/zuvrak" &
 second=$!
 await "the second window" focus "Orvenzo 2"
 xdotool key ctrl+o
 answer "Open Location Parameters" start.zvr
-await "the second location" has_focus "Orvenzo 2 - $other/start.zvr"
+await "the second location" has_focus "Orvenzo 2 - $frames/start.zvr"
 xdotool key ctrl+2 ctrl+q
-answer "Save Location Parameters" mine.zvr
+await "the save dialog" has_focus "Save Location Parameters"
+xdotool key Escape
 answer "Jpeg properties" 320
-answer "Folder:" "$frames"
+answer "Folder:"
 answer "Error"
-await "the second window" has_focus "Orvenzo 2 - $other/mine.zvr"
+await "the second window" has_focus "Orvenzo 2 - $frames/start.zvr"
 resume
 answer "Error"
-await "the second window" has_focus "Orvenzo 2 - $other/mine.zvr"
+await "the second window" has_focus "Orvenzo 2 - $frames/start.zvr"
 test "$(contents)" == "$before"
 
 kill -KILL "$first"
