@@ -5,6 +5,8 @@
 
 #include "xprec/interface.h"
 
+class Library;
+
 constexpr char XPREC_FILE_NAME[] = "libxprec.so";
 
 enum class XprecStatus {
@@ -16,8 +18,11 @@ enum class XprecStatus {
 // The library's exports, looked up by name. None may be called unless the status is Loaded.
 struct XprecBinding {
     // The library beside the program, or else on the system's library path. It stays loaded until the process ends.
+    // A library that crashes, hangs or answers wrongly when a child process tries each export counts as missing.
     XprecBinding();
     explicit XprecBinding(const std::filesystem::path& file);
+    // The exports of a library that is loaded already, untried.
+    explicit XprecBinding(const Library& library);
 
     XprecStatus status = XprecStatus::Missing;
 

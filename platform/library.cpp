@@ -5,14 +5,19 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
+#include "platform/child_trial.h"
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Loading and trying a library take a few milliseconds. One that takes this long has hung, and counts as missing.
+constexpr std::chrono::seconds TRIAL_LIMIT{5};
 
 // The folders in which the system's loader looks for a bare name, its cache aside.
 std::vector<fs::path> LoaderFolders() {
@@ -81,13 +86,21 @@ std::optional<Library> Library::Open(const fs::path& pathOrName) {
     return Library(handle);
 }
 
-std::optional<Library> Library::Load(const fs::path& file) {
-    const fs::path path = "." / file;  // with a folder in it, a name is not searched for
-    if (!IsWholeSharedObject(path)) return std::nullopt;
-    return Open(path);
+std::optional<Library> Library::OpenTried(const fs::path& pathOrName, Trial trial) {
+    const auto works = [&] {
+        const std::optional<Library> library = Open(pathOrName);
+        return library && trial(*library);
+    };
+    return PassesInChild(works, TRIAL_LIMIT) ? Open(pathOrName) : std::nullopt;
 }
 
-std::optional<Library> Library::Find(const fs::path& fileName) {
+std::optional<Library> Library::Load(const fs::path& file, Trial trial) {
+    const fs::path path = "." / file;  // with a folder in it, a name is not searched for
+    if (!IsWholeSharedObject(path)) return std::nullopt;
+    return OpenTried(path, trial);
+}
+
+std::optional<Library> Library::Find(const fs::path& fileName, Trial trial) {
     std::vector<fs::path> folders = LoaderFolders();
     // An empty entry of LD_LIBRARY_PATH, which scripts often leave, sends the loader to the working directory.
     const bool loaderIsSafe = std::all_of(folders.begin(), folders.end(), std::mem_fn(&fs::path::is_absolute));
@@ -96,13 +109,13 @@ std::optional<Library> Library::Find(const fs::path& fileName) {
     bool refused = false;
     for (const fs::path& folder : folders) {
         if (!folder.is_absolute()) continue;
-        if (const auto library = Load(folder / fileName)) return library;
+        if (const auto library = Load(folder / fileName, trial)) return library;
         std::error_code ignored;
         refused |= fs::exists(folder / fileName, ignored);
     }
     // Searching by name, the loader would map a file that was refused here. Its cache may still name a folder of its
     // own.
-    return loaderIsSafe && !refused ? Open(fileName) : std::nullopt;
+    return loaderIsSafe && !refused ? OpenTried(fileName, trial) : std::nullopt;
 }
 
 void* Library::Address(const char* name) const {

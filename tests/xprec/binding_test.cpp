@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "engine/xprec_binding.h"
 #include "platform/files.h"
@@ -35,6 +38,7 @@ TEST(XprecBinding, TellsWhatIsWrongWithALibrary) {
         {"libabsent.so", XprecStatus::Missing, false},       {"libno_version.so", XprecStatus::Outdated, false},
         {"libold_version.so", XprecStatus::Outdated, false}, {"libmissing_exports.so", XprecStatus::Outdated, true},
         {"libwide_slots.so", XprecStatus::Missing, true},    {"libno_slot_size.so", XprecStatus::Missing, false},
+        {"libwrong_sum.so", XprecStatus::Missing, false},
     };
     for (const auto& c : cases) {
         const XprecBinding binding(FLAWED / c.file);
@@ -47,16 +51,44 @@ TEST(XprecBinding, TellsWhatIsWrongWithALibrary) {
 struct LibraryImage {
     LibraryImage() : bytes(ReadWholeFile(XPREC_LIBRARY).value()) {
         const auto& header = Header();
-        for (int i = 0; i < header.e_phnum; ++i) {
-            Elf64_Phdr segment;
-            std::memcpy(&segment, bytes.data() + header.e_phoff + i * sizeof(segment), sizeof(segment));
+        segments.resize(header.e_phnum);
+        std::memcpy(segments.data(), bytes.data() + header.e_phoff, segments.size() * sizeof(Elf64_Phdr));
+        for (const Elf64_Phdr& segment : segments) {
             if (segment.p_type == PT_LOAD) loadedEnd = std::max(loadedEnd, segment.p_offset + segment.p_filesz);
         }
     }
 
     Elf64_Ehdr& Header() { return *reinterpret_cast<Elf64_Ehdr*>(bytes.data()); }
 
+    const Elf64_Phdr& Segment(std::uint32_t type) const {
+        return *std::find_if(segments.begin(), segments.end(),
+                             [&](const auto& segment) { return segment.p_type == type; });
+    }
+
+    // Each exported function, with the place of its first instruction in the file.
+    std::map<std::string, std::size_t> Functions() {
+        std::vector<Elf64_Shdr> sections(Header().e_shnum);
+        std::memcpy(sections.data(), bytes.data() + Header().e_shoff, sections.size() * sizeof(Elf64_Shdr));
+        const Elf64_Shdr& symbols = *std::find_if(sections.begin(), sections.end(),
+                                                  [](const auto& section) { return section.sh_type == SHT_DYNSYM; });
+        const char* const names = bytes.data() + sections[symbols.sh_link].sh_offset;
+
+        std::map<std::string, std::size_t> functions;
+        for (std::size_t at = symbols.sh_offset; at < symbols.sh_offset + symbols.sh_size; at += sizeof(Elf64_Sym)) {
+            Elf64_Sym symbol;
+            std::memcpy(&symbol, bytes.data() + at, sizeof(symbol));
+            if (ELF64_ST_TYPE(symbol.st_info) != STT_FUNC || symbol.st_shndx == SHN_UNDEF) continue;
+            for (const Elf64_Phdr& segment : segments) {
+                if (segment.p_type == PT_LOAD && symbol.st_value - segment.p_vaddr < segment.p_filesz) {
+                    functions[names + symbol.st_name] = symbol.st_value - segment.p_vaddr + segment.p_offset;
+                }
+            }
+        }
+        return functions;
+    }
+
     std::string bytes;
+    std::vector<Elf64_Phdr> segments;
     std::size_t loadedEnd = 0;
 };
 
@@ -82,6 +114,46 @@ TEST(XprecBinding, RefusesALibraryCutShortAsMissing) {
     }
     ASSERT_TRUE(SaveFile(folder / "whole.so", image.bytes));
     ExpectBinding(folder / "whole.so", XprecStatus::Loaded, "whole");
+}
+
+// Damage inside a file of full size passes every check of the file, and would crash the loader.
+TEST(XprecBinding, RefusesALibraryDamagedInsideAsMissing) {
+    const TempFolder folder;
+    const struct {
+        const char* what;
+        void (*change)(LibraryImage&);
+    } cases[] = {
+        {"the second half zeros",
+         [](LibraryImage& image) {
+             std::fill(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.bytes.size() / 2), image.bytes.end(), 0);
+         }},
+        {"the dynamic section overwritten",
+         [](LibraryImage& image) {
+             const Elf64_Phdr& dynamic = image.Segment(PT_DYNAMIC);
+             image.bytes.replace(dynamic.p_offset, dynamic.p_filesz, dynamic.p_filesz, '\xff');
+         }},
+    };
+    for (const auto& c : cases) {
+        LibraryImage image;
+        c.change(image);
+        ASSERT_TRUE(SaveFile(folder / "damaged.so", image.bytes));
+        ExpectBinding(folder / "damaged.so", XprecStatus::Missing, c.what);
+    }
+}
+
+// Each export that is bound is called once in a child process before the library is loaded here. The one that isn't
+// bound needs no trial.
+TEST(XprecBinding, RefusesALibraryOneOfWhoseExportsCrashes) {
+    const TempFolder folder;
+    const LibraryImage image;
+    const auto functions = LibraryImage(image).Functions();
+    ASSERT_EQ(functions.size(), 34U);
+    for (const auto& [name, code] : functions) {
+        std::string bytes = image.bytes;
+        bytes.replace(code, 2, "\x0f\x0b");  // an undefined instruction
+        ASSERT_TRUE(SaveFile(folder / "crashes.so", bytes));
+        ExpectBinding(folder / "crashes.so", name == "Negative" ? XprecStatus::Loaded : XprecStatus::Missing, name);
+    }
 }
 
 TEST(XprecBinding, NeedsNoSectionsButEveryLoadedByte) {
@@ -134,7 +206,7 @@ void ExpectSearch(const std::string& libraryPath, bool found, const char* name =
     setenv("LD_LIBRARY_PATH", libraryPath.c_str(), 1);
     const auto search = [name] {
         std::filesystem::current_path(FLAWED);
-        std::_Exit(Library::Find(name).has_value());
+        std::_Exit(Library::Find(name, [](const Library&) { return true; }).has_value());
     };
     EXPECT_EXIT(search(), testing::ExitedWithCode(found), "") << libraryPath;
 }

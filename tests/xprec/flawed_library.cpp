@@ -11,3 +11,9 @@ int xprec::SizeOfLD() {
     return SLOT_SIZE;
 }
 #endif
+
+#ifdef WRONG_SUM
+double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
+    return 24;
+}
+#endif
