@@ -1,46 +1,83 @@
 #!/usr/bin/env bash
-# A library cut short beside the programs is passed over like a missing one: both start, and the renderer gives the
-# counts of the path that needs no library.
+# A damaged library is passed over like a missing one, whether it is cut short or damaged inside a file of full size,
+# beside the built program or the installed one: the program starts, warns after its first render that the library is
+# missing, and goes on; the renderer gives the counts of the path that needs no library.
 #
-#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr
+#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr CMAKE BUILD_FOLDER
 set -euo pipefail
+render_location=$2 library=$3 location=$4 cmake=$5 build=$6
+# Nothing in the programs' search path holds another copy of the library.
+source "$(dirname "$0")/../ui/x_display.sh" "$1" "$library"
+cp "$render_location" "$work"
+render_location=$work/$(basename "$render_location")
 
-work=$(realpath "$(mktemp -d)")
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work XDG_CACHE_HOME=$work XDG_STATE_HOME=$work XDG_RUNTIME_DIR=$work
-export QT_QPA_PLATFORM=offscreen
+# The place in the file of an export's first instruction.
+code_of() {
+    local address
+    address=0x$(nm --dynamic --defined-only "$library" | awk -v name="$1" '$3 == name { print $1 }')
+    readelf --program-headers --wide "$library" | while read -r type offset start _ size _; do
+        if [[ $type == LOAD ]] && ((address >= start && address < start + size)); then
+            echo $((address - start + offset))
+        fi
+    done
+}
 
-# Nothing in the programs' search path holds another copy.
-mkdir "$work/bin"
-cp "$1" "$2" "$work/bin"
-zuvrak=$work/bin/$(basename "$1")
-render_location=$work/bin/$(basename "$2")
+# overwrite FILE OFFSET: writes what comes in over the file from that offset on.
+overwrite() {
+    dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+}
+
+# damage HOW FILE: a copy of the library, damaged.
+damage() {
+    local size
+    size=$(stat -c %s "$library")
+    case $1 in
+    cut-*) head -c "${1#cut-}" "$library" >"$2" ;;
+    half-zeros)
+        cp "$library" "$2"
+        head -c $((size - size / 2)) /dev/zero | overwrite "$2" $((size / 2))
+        ;;
+    dynamic-section)
+        cp "$library" "$2"
+        read -r _ offset _ _ size _ < <(readelf --program-headers --wide "$library" | grep -w DYNAMIC)
+        head -c $((size)) /dev/zero | tr '\0' '\377' | overwrite "$2" $((offset))
+        ;;
+    code)
+        # An undefined instruction where the 80-bit loop of power 2 begins.
+        cp "$library" "$2"
+        printf '\017\013' | overwrite "$2" "$(code_of Perturbation4)"
+        ;;
+    esac
+}
+
+# expect_warned PROGRAM: it starts without the library, warns after its first render, and ends when asked to.
+expect_warned() {
+    "$1" &
+    program=$!
+    await "the warning about the library" focus "Missing file"
+    if grep -q libxprec "/proc/$program/maps"; then
+        echo "$1 loaded the damaged library" >&2
+        exit 1
+    fi
+    xdotool key Return
+    await "the main window" focus "Orvenzo 2"
+    xdotool key alt+f e
+    wait $program
+}
 
 width=64 height=36
 # With several workers, whether a pixel is guessed or computed depends on which of its neighbours are finished first.
 processor=$(cut -d' ' -f39 /proc/self/stat)
-taskset -c "$processor" "$2" "$4" $width $height "$work/floatexp.zvb" --floatexp >/dev/null
+taskset -c "$processor" "$render_location" "$location" $width $height "$work/floatexp.zvb" --floatexp >/dev/null
 
-size=$(stat -c %s "$3")
-for length in 10000 $((size / 2)) $((size - 1)); do
-    head -c $length "$3" >"$work/bin/libxprec.so"
-
-    taskset -c "$processor" "$render_location" "$4" $width $height "$work/cut.zvb" >/dev/null
-    cmp --bytes=$((11 + 4 * width * height)) "$work/floatexp.zvb" "$work/cut.zvb"
-
-    # The library is bound before the window system is loaded.
-    "$zuvrak" &
-    program=$!
-    until grep -q libqoffscreen "/proc/$program/maps"; do
-        kill -0 $program
-        sleep 0.1
-    done
-    sleep 1
-    kill -0 $program
-    if grep -q libxprec "/proc/$program/maps"; then
-        echo "The library cut to $length bytes was loaded" >&2
-        exit 1
-    fi
-    kill -KILL $program
-    wait $program 2>/dev/null || true
+size=$(stat -c %s "$library")
+for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) half-zeros dynamic-section code; do
+    damage $how "$work/libxprec.so"
+    taskset -c "$processor" "$render_location" "$location" $width $height "$work/damaged.zvb" >/dev/null
+    cmp --bytes=$((11 + 4 * width * height)) "$work/floatexp.zvb" "$work/damaged.zvb"
+    expect_warned "$work/zuvrak"
 done
+
+DESTDIR= "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+damage half-zeros "$(find "$work/prefix" -name libxprec.so)"
+expect_warned "$(find "$work/prefix" -name zuvrak)"
