@@ -27,15 +27,23 @@ overwrite() {
     dd of="$1" bs=1 seek="$2" conv=notrunc status=none
 }
 
+# The end of the last loaded segment in the file. Debugging information may follow.
+loaded_end() {
+    readelf --program-headers --wide "$library" | while read -r type offset _ _ size _; do
+        if [[ $type == LOAD ]]; then echo $((offset + size)); fi
+    done | sort -n | tail -1
+}
+
 # damage HOW FILE: a copy of the library, damaged.
 damage() {
-    local size
+    local size middle
     size=$(stat -c %s "$library")
     case $1 in
     cut-*) head -c "${1#cut-}" "$library" >"$2" ;;
-    half-zeros)
+    zeros-from-the-middle)
         cp "$library" "$2"
-        head -c $((size - size / 2)) /dev/zero | overwrite "$2" $((size / 2))
+        middle=$(($(loaded_end) / 2))
+        head -c $((size - middle)) /dev/zero | overwrite "$2" $middle
         ;;
     dynamic-section)
         cp "$library" "$2"
@@ -71,7 +79,7 @@ processor=$(cut -d' ' -f39 /proc/self/stat)
 taskset -c "$processor" "$render_location" "$location" $width $height "$work/floatexp.zvb" --floatexp >/dev/null
 
 size=$(stat -c %s "$library")
-for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) half-zeros dynamic-section code; do
+for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) zeros-from-the-middle dynamic-section code; do
     damage $how "$work/libxprec.so"
     taskset -c "$processor" "$render_location" "$location" $width $height "$work/damaged.zvb" >/dev/null
     cmp --bytes=$((11 + 4 * width * height)) "$work/floatexp.zvb" "$work/damaged.zvb"
@@ -79,5 +87,5 @@ for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) half-zeros dynamic-sect
 done
 
 DESTDIR= "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
-damage half-zeros "$(find "$work/prefix" -name libxprec.so)"
+damage zeros-from-the-middle "$(find "$work/prefix" -name libxprec.so)"
 expect_warned "$(find "$work/prefix" -name zuvrak)"

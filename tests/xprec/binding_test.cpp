@@ -123,9 +123,9 @@ TEST(XprecBinding, RefusesALibraryDamagedInsideAsMissing) {
         const char* what;
         void (*change)(LibraryImage&);
     } cases[] = {
-        {"the second half zeros",
+        {"zeros from the middle of the loaded bytes on",
          [](LibraryImage& image) {
-             std::fill(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.bytes.size() / 2), image.bytes.end(), 0);
+             std::fill(image.bytes.begin() + static_cast<std::ptrdiff_t>(image.loadedEnd / 2), image.bytes.end(), 0);
          }},
         {"the dynamic section overwritten",
          [](LibraryImage& image) {
