@@ -353,6 +353,7 @@ private:
     // For when Mirror is on: copies a pixel of the upper half to its partner across the centre.
     void MirrorPixel(const Coloring& coloring, int x, int y);
     void PublishPixel(const Coloring& coloring, PixelValue value, int x, int y);
+    void PublishPixel(PixelValue value, std::optional<PixelWord> color, int x, int y);
 
     // ---- pixel_coloring.cpp
     // Colouring reads an unchanging copy of the palette and the colour settings. The interface thread publishes a new
@@ -360,6 +361,8 @@ private:
     void PublishColoring();
     std::shared_ptr<const Coloring> CurrentColoring() const;
     void ColorPixel(const Coloring& coloring, int iteration, double fraction, int x, int y);
+    // Nothing where the pixel keeps the colour it has.
+    std::optional<PixelWord> ColorOf(const Coloring& coloring, int iteration, double fraction, int x, int y) const;
     void RecolorImage();
     void LoadTexture();
 

@@ -146,8 +146,9 @@ ColorBGR ApplySlopes(const Coloring& coloring, ColorBGR color, const Terrain& te
 
 }  // namespace
 
-void FractalEngine::ColorPixel(const Coloring& coloring, int iteration, double fraction, int x, int y) {
-    if (iteration < 0 || (fraction == GLITCH_FRACTION && !m_showGlitches)) return;
+std::optional<PixelWord> FractalEngine::ColorOf(const Coloring& coloring, int iteration, double fraction, int x,
+                                                int y) const {
+    if (iteration < 0 || (fraction == GLITCH_FRACTION && !m_showGlitches)) return std::nullopt;
 
     // A worker colours its pixel before it enters the iteration in the map.
     const Terrain terrain(m_iterationMap, m_fractionMap, x, y, SmoothIteration(iteration, fraction));
@@ -157,7 +158,13 @@ void FractalEngine::ColorPixel(const Coloring& coloring, int iteration, double f
     }
     if (coloring.textureBits) color = ApplyTexture(coloring, color, terrain, x, y);
     if (coloring.slopes.on) color = ApplySlopes(coloring, color, terrain, m_zoomExponent);
-    m_dibBits.Set(x, y, ToPixelWord(color));
+    return ToPixelWord(color);
+}
+
+void FractalEngine::ColorPixel(const Coloring& coloring, int iteration, double fraction, int x, int y) {
+    if (const std::optional<PixelWord> color = ColorOf(coloring, iteration, fraction, x, y)) {
+        m_dibBits.Set(x, y, *color);
+    }
 }
 
 void FractalEngine::RecolorImage() {

@@ -25,6 +25,11 @@ public:
     Word Get(int x, int y) const { return At(x, y).load(std::memory_order_acquire); }
     void Set(int x, int y, Word value) { At(x, y).store(value, std::memory_order_release); }
 
+    // In one order for all threads: of two threads that each set a word and then get the other's, at least one gets
+    // what the other has set.
+    Word GetInTurn(int x, int y) const { return At(x, y).load(std::memory_order_seq_cst); }
+    void SetInTurn(int x, int y, Word value) { At(x, y).store(value, std::memory_order_seq_cst); }
+
     // Plain access, for a thread that has the map to itself.
     void Fill(Word value) { m_words.assign(m_words.size(), value); }
     std::span<Word> Words() { return m_words; }

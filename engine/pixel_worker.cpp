@@ -165,25 +165,25 @@ private:
         return SmoothValue(m_plan, end);
     }
 
-    // Publish the iteration last: a neighbour that guesses from it also reads the fraction and colour.
-    void Publish(PixelPos pos, PixelValue value, PixelWord color) {
-        m_engine.m_fractionMap.Set(pos.x, pos.y, value.fraction);
-        m_engine.m_dibBits.Set(pos.x, pos.y, color);
-        m_engine.m_iterationMap.Set(pos.x, pos.y, value.iteration);
-    }
+    void Publish(PixelPos pos, PixelValue value, PixelWord color) { m_engine.PublishPixel(value, color, pos.x, pos.y); }
 
     void Mirror(PixelPos pos) {
         if (m_plan.mirror) m_engine.MirrorPixel(*m_coloring, pos.x, pos.y);
     }
 
-    // Until finer passes reach them, the pixels right of and below a coarse one show its colour.
+    // Until finer passes reach them, the pixels right of and below a coarse one show its colour. A finer pass may be
+    // finishing one of them meanwhile; whichever of the two sees the other's work afterwards puts its own colour back.
     void FillBlock(PixelPos corner) {
         const PixelWord color = ColorAt(corner);
         const int right = std::min(corner.x + m_blockSize, m_engine.m_width - 1);
         const int bottom = std::min(corner.y + m_blockSize, m_engine.m_height - 1);
         for (int x = corner.x; x < right; ++x) {
             for (int y = corner.y; y < bottom; ++y) {
-                if (IterationAt({x, y}) == PIXEL_NOT_COMPUTED) m_engine.m_dibBits.Set(x, y, color);
+                if (IterationAt({x, y}) != PIXEL_NOT_COMPUTED) continue;
+                m_engine.m_dibBits.SetInTurn(x, y, color);
+                if (const int done = m_engine.m_iterationMap.GetInTurn(x, y); done != PIXEL_NOT_COMPUTED) {
+                    m_engine.ColorPixel(*m_coloring, done, FractionAt({x, y}), x, y);
+                }
             }
         }
     }
@@ -245,9 +245,16 @@ void FractalEngine::MirrorPixel(const Coloring& coloring, int x, int y) {
 }
 
 void FractalEngine::PublishPixel(const Coloring& coloring, PixelValue value, int x, int y) {
+    PublishPixel(value, ColorOf(coloring, value.iteration, value.fraction, x, y), x, y);
+}
+
+// Publish the iteration last: a neighbour that guesses from it also reads the fraction and colour. A coarser pass that
+// fills the pixel's block meanwhile may paint over the colour (see FillBlock); whichever sees the other puts it back.
+void FractalEngine::PublishPixel(PixelValue value, std::optional<PixelWord> color, int x, int y) {
     m_fractionMap.Set(x, y, value.fraction);
-    ColorPixel(coloring, value.iteration, value.fraction, x, y);
-    m_iterationMap.Set(x, y, value.iteration);
+    if (color) m_dibBits.Set(x, y, *color);
+    m_iterationMap.SetInTurn(x, y, value.iteration);
+    if (color && m_dibBits.GetInTurn(x, y) != *color) m_dibBits.Set(x, y, *color);
 }
 
 void WorkerEntryDouble(RenderTask* task) try {

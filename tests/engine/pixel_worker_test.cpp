@@ -102,6 +102,20 @@ TEST_P(PixelWorker, EveryPixelIsCountedAndPaintedAndFlatAreasAreGuessed) {
     EXPECT_EQ(CountPixels([&](int x, int y) { return Iteration(x, y) == PIXEL_NOT_COMPUTED; }), 0);
 }
 
+// Until finer passes reach it, a coarse pass shows each of its pixels over the block right of and below it. A finer
+// pixel that ends while its block is being filled must keep its own colour: black here only inside.
+TEST_P(PixelWorker, APreviewNeverHidesAPixelThatIsDone) {
+    for (int key = 0; key < engine->GetNumOfColors(); ++key) engine->SetKeyColor({200, 100, 50}, key);
+    engine->ApplyColors();
+    for (int round = 0; round < 40; ++round) {
+        Render("-0.6", "0", "1.5", 100);
+        const Bitmap& picture = engine->GetBitmap();
+        const int mispainted =
+            CountPixels([&](int x, int y) { return (picture.Get(x, y) == ColorBGR()) != (Iteration(x, y) == 100); });
+        ASSERT_EQ(mispainted, 0) << "in round " << round;
+    }
+}
+
 TEST_P(PixelWorker, MirrorCopiesTheUpperHalfAcrossTheCentre) {
     engine->SetMirror(true);
     Render("0", "1", "1e9", 500);
