@@ -38,14 +38,6 @@ std::optional<pid_t> PendingFileOwner(std::string_view name) {
     return pid;
 }
 
-// Whether the name still leads to the file that is open.
-bool SameFile(int descriptor, const fs::path& path) {
-    struct stat opened {};
-    struct stat named {};
-    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
-           named.st_ino == opened.st_ino;
-}
-
 // A save that was killed leaves its pending file behind. Its process holds a lock on it while it writes, which the
 // system drops when the process ends, wherever it ran: in another container or on another machine that shares the
 // folder, its number tells nothing here. A file goes only when nothing holds its lock and no process of its number
@@ -56,7 +48,7 @@ void RemoveLeftover(const fs::path& file, pid_t owner) {
     if (descriptor < 0) return;
     struct stat status {};
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
-        SameFile(descriptor, file)) {
+        NameLeadsTo(file, descriptor)) {
         unlink(file.c_str());
     }
     close(descriptor);
@@ -91,7 +83,7 @@ public:
             if (!m_stream) break;
             // Another program may have taken the new file for a leftover before it was locked, and removed it. Where
             // the file system has no locks, the process number alone protects it.
-            if (flock(fileno(m_stream), LOCK_EX) != 0 || SameFile(fileno(m_stream), m_path)) return;
+            if (flock(fileno(m_stream), LOCK_EX) != 0 || NameLeadsTo(m_path, fileno(m_stream))) return;
             std::fclose(std::exchange(m_stream, nullptr));
         }
         m_path.clear();
@@ -120,6 +112,13 @@ private:
 };
 
 }  // namespace
+
+bool NameLeadsTo(const fs::path& path, int descriptor) {
+    struct stat opened {};
+    struct stat named {};
+    return fstat(descriptor, &opened) == 0 && lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
+}
 
 std::optional<RegularFile> RegularFile::Open(const fs::path& path) {
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.

@@ -34,6 +34,9 @@ private:
     std::uint64_t m_size;
 };
 
+// Whether the name still leads to the file open as `descriptor`: another program may have removed or replaced it.
+bool NameLeadsTo(const std::filesystem::path& path, int descriptor);
+
 // The whole content of a regular file, or nothing when it can't be read, isn't one, is larger than `maxSize` or
 // doesn't fit in the memory. Never waits for a writer.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path,

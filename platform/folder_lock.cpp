@@ -1,11 +1,12 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
+
+#include "platform/files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,18 +24,6 @@ Hold LockWhole(int descriptor) {
     return errno == EAGAIN || errno == EACCES ? Hold::Held : Hold::Impossible;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// Whether the name still leads to the locked file. A holder removes it before it lets go, so whoever opened it
-// before that and then got the lock has an orphan, and has to open the name anew.
-bool IsNamed(int descriptor, const fs::path& file) {
-    struct stat opened = {};
-    struct stat named = {};
-    return fstat(descriptor, &opened) == 0 && lstat(file.c_str(), &named) == 0 && SameFile(opened, named);
-}
-
 }  // namespace
 
 std::optional<FolderLock> FolderLock::Take(const fs::path& folder) {
@@ -43,7 +32,9 @@ std::optional<FolderLock> FolderLock::Take(const fs::path& folder) {
         const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (descriptor < 0) return FolderLock();
         const Hold hold = LockWhole(descriptor);
-        if (hold == Hold::Taken && IsNamed(descriptor, file)) return FolderLock(descriptor, file);
+        // A holder removes the name before it lets go, so whoever opened the file before that and then got the lock
+        // holds an orphan, and has to open the name anew.
+        if (hold == Hold::Taken && NameLeadsTo(file, descriptor)) return FolderLock(descriptor, file);
         close(descriptor);
         if (hold == Hold::Held) return std::nullopt;
         if (hold == Hold::Impossible) return FolderLock();
@@ -69,6 +60,6 @@ FolderLock::~FolderLock() {
 // The name goes while the file is still locked, so that nobody takes a file that is about to be orphaned.
 void FolderLock::Release() {
     if (!Holds()) return;
-    if (IsNamed(m_descriptor, m_file)) unlink(m_file.c_str());
+    if (NameLeadsTo(m_file, m_descriptor)) unlink(m_file.c_str());
     close(std::exchange(m_descriptor, -1));
 }

@@ -7,29 +7,16 @@ source "$(dirname "$0")/x_display.sh"
 
 frames=$work/frames
 mkdir "$frames"
-# File dialogs open here. A bare name is safer to type than a path, which they complete meanwhile.
+# File dialogs open here.
 cd "$frames"
 printf '%s\r\n' 'Re: 0' 'Im: 1' 'Zoom: 1E9' 'Iterations: 1000' 'Colors: 0,0,0,255,255,255,' >start.zvr
 
-# answer TITLE [TEXT]: types into the dialog and confirms it.
-answer() {
-    await "the dialog $1" has_focus "$1"
-    if (($# > 1)); then xdotool key ctrl+a type -- "$2"; fi
-    xdotool key Return
-}
 has_frame() { compgen -G "$frames/$1.zvb"; }
 numbers() { basename -a "$frames"/*_*."$1" | cut -d_ -f1; }
 
 start_program
 await "the main window" focus "Orvenzo 2"
-xdotool key ctrl+o
-answer "Open Location Parameters" start.zvr
-await "the location" has_focus "Orvenzo 2 - $frames/start.zvr"
-xdotool key ctrl+2 ctrl+q
-answer "Save Location Parameters" deep.zvr
-answer "Jpeg properties" 320
-answer "Folder:"
-answer "Orvenzo"
+store_sequence start.zvr deep.zvr
 await "the first frames" has_frame "00003_*"
 kill -KILL "$program"
 wait "$program" 2>/dev/null || true

@@ -15,11 +15,6 @@ printf '%s\r\n' 'Re: -0.1' 'Im: 0.1' 'Zoom: 1E5000' 'Iterations: 10000000' 'Colo
 
 # File dialogs open here.
 cd "$frames"
-answer() {
-    await "the dialog $1" has_focus "$1"
-    if (($# > 1)); then xdotool key ctrl+a type -- "$2"; fi
-    xdotool key Return
-}
 # Names, files and bytes: a file saved anew is another file, even with the same bytes.
 contents() (
     cd "$frames"
@@ -35,14 +30,7 @@ resume() {
 start_program
 first=$program
 await "the first window" focus "Orvenzo 2"
-xdotool key ctrl+o
-answer "Open Location Parameters" start.zvr
-await "the location" has_focus "Orvenzo 2 - $frames/start.zvr"
-xdotool key ctrl+2 ctrl+q
-answer "Save Location Parameters" deep.zvr
-answer "Jpeg properties" 320
-answer "Folder:"
-answer "Orvenzo"
+store_sequence start.zvr deep.zvr
 await "the recovery map" test -e recovery.zvb
 # Still storing, but not in the middle of a save. Stopped, it would outlast a failure's end, which only asks to end.
 trap 'kill -KILL "$first" 2>/dev/null || true; finish' EXIT

@@ -36,6 +36,27 @@ start_program() {
     program=$!
 }
 
+# answer TITLE [TEXT]: types into the dialog and confirms it. A bare name is safer to type than a path, which file
+# dialogs complete meanwhile.
+answer() {
+    await "the dialog $1" has_focus "$1"
+    if (($# > 1)); then xdotool key ctrl+a type -- "$2"; fi
+    xdotool key Return
+}
+
+# store_sequence LOCATION SAVED: opens the location of the working directory and stores a zoom-out sequence of it there,
+# at zoom size 2 and 320 pixels wide, with pictures, saving the location as SAVED first.
+store_sequence() {
+    xdotool key ctrl+o
+    answer "Open Location Parameters" "$1"
+    await "the location" has_focus "Orvenzo 2 - $PWD/$1"
+    xdotool key ctrl+2 ctrl+q
+    answer "Save Location Parameters" "$2"
+    answer "Jpeg properties" 320
+    answer "Folder:"
+    answer "Orvenzo"
+}
+
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 await "the X server" grep '[0-9]' "$work/display"
 DISPLAY=:$(<"$work/display")
