@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QWindow>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "engine/fractal_engine.h"
 #include "tests/ui/window_fixture.h"
@@ -81,6 +84,56 @@ QString LitTitle() {
     return title ? title->text() : "none";
 }
 
+void ClickTitle(const QString& text) {
+    ClickOn(MenuBar(), MenuBar().actionGeometry(&Title(text)).center());
+}
+
+// The titles in the order of the bar, round which the keyboard walks.
+const QStringList TITLES = {"&File", "&Actions", "&Special", "?"};
+
+const QKeyCombination WALKING_KEYS[] = {
+    Qt::Key_Left,
+    Qt::Key_Right,
+    Qt::ControlModifier | Qt::Key_Left,
+    Qt::ControlModifier | Qt::Key_Right,
+};
+
+std::string Named(QKeyCombination key) {
+    return QKeySequence(key).toString().toStdString();
+}
+
+// One step to the neighbouring title. The first item of Actions has a submenu, which a step to the right opens first.
+void Step(QKeyCombination key) {
+    Type(key.key(), key.keyboardModifiers());
+    if (key.key() == Qt::Key_Right && OpenMenu() == "&Zoom size") Type(key.key(), key.keyboardModifiers());
+}
+
+struct WayIn {
+    std::string what;
+    std::function<void()> open;
+    QString title;  // lit after it
+    bool menuOpen = true;
+};
+
+// Every way into the menus, with the menu of the first title open: Alt and a letter, Alt and Down, a click on each
+// title.
+std::vector<WayIn> WaysIntoTheMenus() {
+    std::vector<WayIn> ways = {
+        {"Alt+F", [] { Type(Qt::Key_F, Qt::AltModifier); }, "&File"},
+        {"Alt+S", [] { Type(Qt::Key_S, Qt::AltModifier); }, "&Special"},
+        {"Alt, then Down",
+         [] {
+             Type(Qt::Key_Alt);
+             Type(Qt::Key_Down);
+         },
+         "&File"},
+    };
+    for (const char* title : {"&File", "&Actions", "&Special"}) {
+        ways.push_back({std::string("a click on ") + title, [title] { ClickTitle(title); }, title});
+    }
+    return ways;
+}
+
 QDialog& Crosshair() {
     for (auto* dialog : g_mainWindow->findChildren<QDialog*>()) {
         if (dialog->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus)) return *dialog;
@@ -92,6 +145,11 @@ class KeysAnywhere : public WindowTest {
 protected:
     void SetUp() override {
         OpenSmallWindow();
+        // Wide enough for every title to be clicked: the bar of a narrower one hides those that don't fit.
+        ShrinkWindow(135);
+        for (const QString& title : TITLES) {
+            ASSERT_TRUE(MenuBar().rect().contains(MenuBar().actionGeometry(&Title(title)))) << title.toStdString();
+        }
         g_mainWindow->windowHandle()->requestActivate();
         WaitUntil([] { return QApplication::activeWindow() == g_mainWindow; });
     }
@@ -169,6 +227,13 @@ TEST_F(KeysAnywhere, AfterAMenuTheViewKeysWorkToo) {
     Type(Qt::Key_Right, Qt::ControlModifier);
     EXPECT_NEAR(CenterRe(), re + 4.0 * 16 / 9, 1e-9);
     EXPECT_EQ(MenuBar().activeAction(), nullptr);
+    // "?" too, lit with no menu open.
+    Type(Qt::Key_Alt);
+    Type(Qt::Key_Left);
+    ASSERT_EQ(LitTitle(), "?");
+    Type(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_NEAR(CenterRe(), re, 1e-9);
+    EXPECT_EQ(MenuBar().activeAction(), nullptr);
 
     Render(ImageAreaSize() / 2);
     Settle();
@@ -202,6 +267,16 @@ TEST_F(KeysAnywhere, TheEscapeThatLeavesTheMenusDoesNothingElse) {
         {"Alt+S, then Right",
          [] {
              Type(Qt::Key_S, Qt::AltModifier);
+             Type(Qt::Key_Right);
+         }},
+        {"Alt+F, then Ctrl+Left",
+         [] {
+             Type(Qt::Key_F, Qt::AltModifier);
+             Type(Qt::Key_Left, Qt::ControlModifier);
+         }},
+        {"a click on Special, then Right",
+         [] {
+             ClickTitle("&Special");
              Type(Qt::Key_Right);
          }},
     };
@@ -288,30 +363,82 @@ TEST_F(KeysAnywhere, AnOpenMenuKeepsEveryKey) {
     EXPECT_TRUE(AllAnswered());
 }
 
+// With the menus open, "?" is one more step, where no menu opens; the next step opens the next title's menu.
 TEST_F(KeysAnywhere, TheKeyboardWalksToTheQuestionMarkAsToTheOtherTitles) {
     EXPECT_GT(MenuBar().actionGeometry(&Title("?")).left(), MenuBar().width() / 2) << "at the right end";
-
+    // With no menu open, the titles alone.
     Type(Qt::Key_Alt);
-    Type(Qt::Key_Left);
-    EXPECT_EQ(LitTitle(), "?");
-    Type(Qt::Key_Right);
-    EXPECT_EQ(LitTitle(), "&File");
-    // With the menus open, it is one more step.
-    Type(Qt::Key_Down);
-    ASSERT_EQ(OpenMenu(), "&File");
-    Type(Qt::Key_Left);
-    EXPECT_EQ(LitTitle(), "?");
-    EXPECT_FALSE(IsMenuOpen());
-    Type(Qt::Key_Left);
-    EXPECT_EQ(OpenMenu(), "&Special");
-    Type(Qt::Key_Right);
-    EXPECT_EQ(LitTitle(), "?");
+    const struct {
+        Qt::Key key;
+        const char* title;
+    } walk[] = {{Qt::Key_Left, "?"}, {Qt::Key_Left, "&Special"}, {Qt::Key_Right, "?"}, {Qt::Key_Right, "&File"}};
+    for (const auto& step : walk) {
+        Type(step.key);
+        EXPECT_EQ(LitTitle(), step.title);
+        EXPECT_FALSE(IsMenuOpen());
+    }
+    Type(Qt::Key_Escape);
 
-    ExpectMessage("Orvenzo version");
-    Type(Qt::Key_Return);
-    EXPECT_TRUE(AllAnswered());
-    EXPECT_EQ(LitTitle(), "none");
-    ExpectEscapeToReachTheWindow();
+    Render(ImageAreaSize() / 2);
+    const double re = CenterRe();
+    const std::string zoom = g_engine.GetZoomText();
+    for (const WayIn& way : WaysIntoTheMenus()) {
+        for (const QKeyCombination key : WALKING_KEYS) {
+            SCOPED_TRACE(way.what + ", then " + Named(key));
+            way.open();
+            ASSERT_EQ(OpenMenu(), way.title);
+            const qsizetype step = key.key() == Qt::Key_Right ? 1 : TITLES.size() - 1;
+            // Once round and on to the next title: "?" lies on the way from every one.
+            qsizetype at = TITLES.indexOf(way.title);
+            for (qsizetype n = 0; n <= TITLES.size(); ++n) {
+                Step(key);
+                at = (at + step) % TITLES.size();
+                ASSERT_EQ(LitTitle(), TITLES[at]) << "step " << n + 1;
+                ASSERT_EQ(OpenMenu(), TITLES[at] == "?" ? "none" : TITLES[at]) << "step " << n + 1;
+            }
+            for (int n = 0; n < 3 && LitTitle() != "none"; ++n) Type(Qt::Key_Escape);
+            ASSERT_EQ(LitTitle(), "none");
+            ASSERT_EQ(QApplication::focusWidget(), g_imageArea) << FocusName();
+        }
+    }
+    EXPECT_EQ(CenterRe(), re);
+    EXPECT_EQ(g_engine.GetZoomText(), zoom);
+    EXPECT_EQ(ImageSize(), ImageAreaSize() / 2) << "rendered again";
+}
+
+// Return or Down on "?" shows the About box, and one Esc leaves the menus, whichever way the menus were opened and
+// whichever key walked there. A long render runs meanwhile, and goes on.
+TEST_F(KeysAnywhere, OnTheQuestionMarkReturnAndDownShowTheAboutBoxAndEscOnlyLeaves) {
+    ASSERT_TRUE(g_engine.SetPosition("-0.1", "0.1", "1E5000"));
+    g_engine.SetIterations(10'000'000);
+    Refresh();
+    std::vector<WayIn> ways = WaysIntoTheMenus();
+    // With no menu open, Ctrl and the arrows are the window's and end the walk.
+    ways.push_back({"a tap of Alt", [] { Type(Qt::Key_Alt); }, "&File", false});
+    int turn = 0;
+    for (const WayIn& way : ways) {
+        for (const Qt::Key last : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Escape}) {
+            const QKeyCombination key = WALKING_KEYS[turn++ % (way.menuOpen ? 4 : 2)];
+            SCOPED_TRACE(way.what + ", then " + Named(key) + " to \"?\" and " + Named(last));
+            ASSERT_TRUE(g_engine.IsRunning());
+            way.open();
+            ASSERT_EQ(OpenMenu(), way.menuOpen ? way.title : "none");
+            for (int n = 0; n < 4 && LitTitle() != "?"; ++n) Step(key);
+            ASSERT_EQ(LitTitle(), "?");
+            if (last != Qt::Key_Escape) ExpectMessage("Orvenzo version");
+            Type(last);
+            EXPECT_TRUE(AllAnswered());
+            EXPECT_EQ(LitTitle(), "none");
+            EXPECT_FALSE(IsMenuOpen());
+            // The window's own focus, which takes the keyboard once the About box has given it back.
+            EXPECT_EQ(g_mainWindow->focusWidget(), g_imageArea);
+            EXPECT_TRUE(g_engine.IsRunning());
+            // The picture has the keyboard: the next Esc is the window's.
+            Type(Qt::Key_Escape);
+            EXPECT_FALSE(g_engine.IsRunning());
+            Refresh();
+        }
+    }
 }
 
 // It takes no focus, but a window manager may give it the keyboard all the same.

@@ -69,6 +69,10 @@ bool RouteMessage(const Message& message) {
     }
 }
 
+MenuBar& TheMenuBar() {
+    return static_cast<MenuBar&>(*g_mainWindow->menuBar());
+}
+
 void WatchIfDialog(QObject* child) {
     if (qobject_cast<QDialog*>(child)) child->installEventFilter(g_mainWindow);
 }
@@ -82,7 +86,7 @@ bool RouteWindowEvent(const QEvent& event) {
     switch (event.type()) {
         // An open menu passes the keys it has no use for to the menu bar, which passes them on to the window.
         case QEvent::KeyPress:
-            return !QApplication::activePopupWidget() &&
+            return !QApplication::activePopupWidget() && !TheMenuBar().MenusOpen() &&
                    OnKeyDown(static_cast<const QKeyEvent&>(event).keyCombination());
         case QEvent::Timer:
             if (!IsProgressTimer(static_cast<const QTimerEvent&>(event).timerId())) return false;
@@ -124,21 +128,17 @@ bool RouteDialogEvent(const QDialog& dialog, const QEvent& event) {
     return OnDialogKeyDown(key);
 }
 
-MenuBar& TheMenuBar() {
-    return static_cast<MenuBar&>(*g_mainWindow->menuBar());
-}
-
-// The menu bar has the keyboard while it walks its menus. An open menu keeps every key: those it has no use for it
-// hands to the bar, which walks to the neighbouring menu with them. With only a title lit, Esc leaves the menus and no
-// more, lest backing out of a menu with Esc, Esc stop a long render; any other key of the window ends the walk and
-// does its work. Either way the picture has the focus again.
+// The menu bar has the keyboard while it walks its menus. Open menus keep every key: those that a menu has no use for
+// it hands to the bar, which walks to the neighbouring menu with them, Ctrl or not, and so does the bar on a title
+// without a menu reached from one. With only a title lit, Esc leaves the menus and no more, lest backing out of a menu
+// with Esc, Esc stop a long render; any other key of the window ends the walk and does its work. Either way the
+// picture has the focus again.
 bool RouteMenuBarEvent(MenuBar& bar, const QEvent& event) {
-    if (event.type() != QEvent::KeyPress || QApplication::activePopupWidget()) return false;
+    if (event.type() != QEvent::KeyPress || QApplication::activePopupWidget() || bar.MenusOpen()) return false;
     const QKeyCombination key = static_cast<const QKeyEvent&>(event).keyCombination();
     if (!IsWindowKey(key)) return false;
     const bool leaving = key.key() == Qt::Key_Escape && bar.activeAction();
     bar.EndWalk();
-    g_imageArea->setFocus(Qt::MenuBarFocusReason);
     return leaving || OnKeyDown(key);
 }
 
@@ -156,6 +156,7 @@ MainWindow::MainWindow() {
     BuildStatusBar(*statusBar());
     setCentralWidget(MakeRoom());
     g_imageArea = new ImageArea(centralWidget());
+    TheMenuBar().SetKeyboardHome(*g_imageArea);
     for (QWidget* part : std::initializer_list<QWidget*>{this, centralWidget(), g_imageArea, menuBar()}) {
         part->installEventFilter(this);
     }

@@ -203,9 +203,79 @@ MenuBar::MenuBar() {
     style->Measure(*this);
 }
 
+void MenuBar::SetKeyboardHome(QWidget& home) {
+    m_home = &home;
+}
+
+bool MenuBar::MenuShown() const {
+    const QAction* title = activeAction();
+    return title && title->menu() && title->menu()->isVisible();
+}
+
+bool MenuBar::MenusOpen() const {
+    return m_openOnBareTitle || MenuShown();
+}
+
 void MenuBar::EndWalk() {
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    keyPressEvent(&escape);
+    QMenuBar::keyPressEvent(&escape);
+    FollowWalk(false);
+}
+
+// Whether its menus are open the bar shows only by the menu that it shows, which a title without a menu lacks. So the
+// walk is followed after every key and pointer event that may move it.
+bool MenuBar::event(QEvent* event) {
+    const bool menusWereOpen = MenusOpen();
+    const bool handled = QMenuBar::event(event);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::Leave: FollowWalk(menusWereOpen); break;
+        // A release on a title without a menu does what it does and closes the menus.
+        case QEvent::MouseButtonRelease: FollowWalk(false); break;
+        default: break;
+    }
+    return handled;
+}
+
+void MenuBar::FollowWalk(bool menusWereOpen) {
+    const QAction* title = activeAction();
+    m_openOnBareTitle = menusWereOpen && title && !title->menu();
+    if (m_openOnBareTitle) {
+        if (!hasFocus()) {
+            m_tookKeyboard = true;
+            setFocus(Qt::MenuBarFocusReason);
+        }
+        return;
+    }
+    // A menu holds the keyboard again, as it did before the bar took it; or the walk has ended, perhaps while another
+    // window had the keyboard, so that the bar would get it back when that window closes.
+    const bool menuShown = MenuShown();
+    const bool giveBack = title ? menuShown && m_tookKeyboard : true;
+    if (menuShown || !title) m_tookKeyboard = false;
+    if (giveBack && window()->focusWidget() == this && m_home) m_home->setFocus(Qt::MenuBarFocusReason);
+}
+
+// Down opens a title's menu; on a title without one it does what the title does, as Return does.
+void MenuBar::keyPressEvent(QKeyEvent* event) {
+    const QAction* title = activeAction();
+    if (event->key() == Qt::Key_Down && title && !title->menu()) {
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, event->modifiers());
+        QMenuBar::keyPressEvent(&enter);
+        event->setAccepted(enter.isAccepted());
+        return;
+    }
+    QMenuBar::keyPressEvent(event);
+}
+
+// The keyboard went elsewhere in the window, to a click or Tab: the menus close, as an open one would.
+void MenuBar::focusOutEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    const bool elsewhereHere =
+        reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason;
+    if (m_openOnBareTitle && elsewhereHere) EndWalk();
+    QMenuBar::focusOutEvent(event);
 }
 
 void RunCommand(Command command) {
