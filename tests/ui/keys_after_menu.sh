@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built program on a real X server: after a menu closed with Esc, the window's keys still do their work; while a
-# menu is open, they walk the menus; and the Esc that leaves the menus stops no render.
+# menu is open, they walk the menus, through "?" too, which shows the About box; and the Esc that leaves the menus stops
+# no render.
 #
 #     keys_after_menu.sh PROGRAM LIBRARY
 set -euo pipefail
@@ -15,6 +16,9 @@ changed_since() { [[ -f $recovery && $(file_id) != "$1" ]]; }
 close_a_menu() {
     xdotool key alt+f Escape
 }
+# The Special title, and how many windows show the About box beside the main window.
+open_special() { xdotool mousemove --window "$window" 123 9 click 1; }
+about_boxes() { (($(find_window "Orvenzo 2" | wc -l) == $1 + 1)); }
 
 start_program
 await "the main window" focus "Orvenzo 2"
@@ -48,6 +52,44 @@ xdotool key F5
 await "the refresh" changed_since "$before"
 diff <(echo "$zoom" && echo "$re") <(recorded 'Zoom:' && recorded 'Re:')
 
+# "?" has no menu, but with the menus open the walk goes through it and on to the next menu, Ctrl or not, whichever way
+# they were opened; the view stays where it was.
+view_unchanged() {
+    local before
+    before=$(file_id)
+    xdotool key F5
+    await "the refresh" changed_since "$before"
+    diff <(echo "$zoom" && echo "$re") <(recorded 'Zoom:' && recorded 'Re:')
+}
+xdotool key alt+s ctrl+Right ctrl+Right Escape Escape
+view_unchanged
+xdotool key alt+f ctrl+Left ctrl+Left Escape Escape
+view_unchanged
+open_special
+xdotool key ctrl+Right Right Escape Escape
+open_special
+xdotool key Right Left Escape Escape
+view_unchanged
+
+# Return or Down on it shows the About box. Then the picture has the keyboard: F and E, which would be File and Exit
+# if the menu bar kept it, do nothing.
+show_about() {
+    xdotool key "$@"
+    await "the About box" about_boxes 1
+    xdotool key Return
+    await "the About box to close" about_boxes 0
+    await "the main window" has_focus "Orvenzo 2"
+    xdotool key f e
+}
+open_special
+show_about Right Return
+open_special
+show_about ctrl+Right Down
+show_about alt+s ctrl+Right Down
+show_about alt+f Left Return
+sleep 1
+kill -0 "$program"
+
 # A render that runs for long: the recovered view deep inside the set, with many iterations.
 kill -KILL "$program"
 wait "$program" 2>/dev/null || true
@@ -60,8 +102,12 @@ await "the question" focus "Orvenzo"
 xdotool key alt+y
 await "the main window" focus "Orvenzo 2"
 
-# Esc closes the menu, Esc leaves the menus, and only the third Esc stops the render, which rewrites the file.
-xdotool key alt+a Escape Escape
+# Esc closes the menu, Esc leaves the menus, and only the third Esc stops the render, which rewrites the file. On "?",
+# one Esc leaves them, from a menu opened by a click too.
+window=$(find_window "Orvenzo 2")
+xdotool key alt+a Escape Escape alt+s ctrl+Right Escape
+open_special
+xdotool key Right Escape
 sleep 2
 [[ $(file_id) == "$killed_file" ]]
 xdotool key Escape
