@@ -13,6 +13,7 @@ recorded() { grep "^$1" "$recovery"; }
 file_id() { stat -c %i "$recovery"; }
 # Each render after the first writes a new recovery file.
 changed_since() { [[ -f $recovery && $(file_id) != "$1" ]]; }
+moved_from() { [[ -f $recovery && $(recorded 'Re:') != "$1" ]]; }
 close_a_menu() {
     xdotool key alt+f Escape
 }
@@ -29,10 +30,9 @@ re=$(recorded 'Re:')
 
 # The menu bar, left with a title lit, takes Ctrl and the arrows for itself unless the window has them first.
 close_a_menu
-before=$(file_id)
 xdotool key ctrl+Right
-await "the move" changed_since "$before"
-[[ $(recorded 'Re:') != "$re" ]]
+# Not a new file alone: a refresh of the start may still be writing one.
+await "the move" moved_from "$re"
 
 # Esc ends a zoom box; the release that follows doesn't zoom.
 close_a_menu
