@@ -14,23 +14,26 @@ Extended Combine(decltype(xprec::Add)* operation, const Extended& a, const Exten
     return result;
 }
 
-// Calls the library's loop for the formula with the arguments that all its loops share.
-template <class... Shared>
-int CallLibraryLoop(const PixelLoop<LDSlot>& loop, Shared... shared) {
-    const XprecBinding& library = g_xprecBinding;
+}  // namespace
+
+int RunLibraryLoop(const XprecBinding& library, const PixelLoop<LDSlot>& loop, const LibraryPixel& pixel) {
     const Formula& formula = loop.formula;
+    const auto run = [&](auto function, auto... more) {
+        return function(loop.start, loop.refRe, loop.refIm, pixel.deltaRe, pixel.deltaIm, pixel.dcRe, pixel.dcIm,
+                        pixel.test1, pixel.test2, SaturateToInt(loop.bailoutSquared), loop.limit, loop.glitchThreshold,
+                        pixel.glitch, more...);
+    };
     if (HasOwnStep(formula.type, formula.power)) {
-        return library.XPREC_MandelCalc(formula.type, formula.power, shared..., formula.factorAR, formula.factorAI);
+        return run([&](auto... shared) { return library.XPREC_MandelCalc(formula.type, formula.power, shared...); },
+                   formula.factorAR, formula.factorAI);
     }
-    if (formula.power > 10) return library.Perturbation_Var(shared..., formula.power, loop.binomial.data());
+    if (formula.power > 10) return run(library.Perturbation_Var, formula.power, loop.binomial.data());
     PerturbationFn* const fromPowerTwo[] = {
         library.Perturbation4,    library.Perturbation_3rd, library.Perturbation_4th,
         library.Perturbation_5th, library.Perturbation_6th, library.Perturbation_7th,
         library.Perturbation_8th, library.Perturbation_9th, library.Perturbation_10th};
-    return fromPowerTwo[std::max(formula.power - 2, 0)](shared...);
+    return run(fromPowerTwo[std::max(formula.power - 2, 0)]);
 }
-
-}  // namespace
 
 Extended::Extended(double value) {
     g_xprecBinding.AssignDouble(&slot, value);
@@ -75,8 +78,7 @@ void LDStorage::Add(PixelPos pos, const complex<floatexp>& delta) {
     StoppableTest test{.stop = &m_stop};
     double test2 = 0;
     int glitch = 0;
-    const int index = CallLibraryLoop(m_loop, m_loop.start, m_loop.refRe, m_loop.refIm, &x.slot, &y.slot, &dc.re.slot,
-                                      &dc.im.slot, &test.test1, &test2, SaturateToInt(m_loop.bailoutSquared),
-                                      m_loop.limit, m_loop.glitchThreshold, &glitch);
+    const int index = RunLibraryLoop(g_xprecBinding, m_loop,
+                                     {&x.slot, &y.slot, &dc.re.slot, &dc.im.slot, &test.test1, &test2, &glitch});
     if (!m_stop) m_receiver({pos, index, glitch != 0, test.test1, test2});
 }

@@ -90,6 +90,17 @@ struct Extended {
     Extended operator*(const Extended& other) const;
 };
 
+// What a library loop receives of one pixel, and writes.
+struct LibraryPixel {
+    const LDSlot *deltaRe, *deltaIm, *dcRe, *dcIm;
+    double *test1, *test2;
+    int* glitch;
+};
+
+// Calls the library's loop for the formula, XPREC_MandelCalc for a formula with a step of its own and else the
+// Mandelbrot loop of its power, and returns the index of the escaping z, of a glitch, or the limit.
+int RunLibraryLoop(const XprecBinding& library, const PixelLoop<LDSlot>& loop, const LibraryPixel& pixel);
+
 // One call of a library loop for each pixel. Those loops always end at a glitch. Pixels whose series skips most of
 // the orbit take a microsecond, so runs of 8 left the workers queueing for the next.
 class LDStorage {

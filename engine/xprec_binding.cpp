@@ -1,10 +1,9 @@
 #include "engine/xprec_binding.h"
 
-#include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 
+#include "engine/xprec_trial.h"
 #include "platform/library.h"
 
 namespace {
@@ -59,89 +58,10 @@ XprecStatus Bind(const std::optional<Library>& library, XprecBinding& to) {
     return library ? Bind(*library, to) : XprecStatus::Missing;
 }
 
-// Small cases whose answers are exact at any precision.
-bool AnswersArithmetic(const XprecBinding& x) {
-    LDSlot three{}, four{}, result{};
-    x.AssignInt(&three, 3);
-    x.AssignDouble(&four, 4);
-    const auto holds = [&](double expected) {
-        double value = 0;
-        x.ToDouble(&result, &value);
-        return value == expected;
-    };
-
-    bool right = x.SquareAdd(&three, &four) == 25;
-    x.Add(&three, &four, &result);
-    right &= holds(7);
-    x.Subtract(&three, &four, &result);
-    right &= holds(-1);
-    x.Multiply(&three, &four, &result);
-    right &= holds(12);
-    x.Divide(&three, &four, &result);
-    right &= holds(0.75);
-    x.AssignLD(&result, &four);
-    right &= holds(4);
-    right &= x.GT(&four, &three) == 1 && x.LT(&four, &three) == 0 && x.Equal(&three, &three) == 1;
-
-    int whole = 0;
-    x.ToInt(&three, &whole);
-    floatexp wide;
-    x.ToFloatExp(&three, &wide);
-    x.AssignFloatExp(&result, &wide);
-    right &= whole == 3 && wide == floatexp(1.5, 1) && holds(3);
-
-    const std::int64_t limbs[] = {1, 50'000'000};
-    x.ConvertFromFixedFloat(&result, 2, limbs, 1);
-    right &= holds(-1.5);
-
-    // The low word of the significand of 3.
-    char text[12] = "unwritten";
-    x.Print(&three, text);
-    return right && std::strcmp(text, "0") == 0;
-}
-
-// With a reference orbit at the origin, a point outside the set escapes before the orbit ends and the centre never
-// does, whatever the formula.
-bool AnswersLoops(const XprecBinding& x) {
-    constexpr int LENGTH = 4;
-    constexpr int POWER = 11;  // the first that no loop of its own serves
-    const auto release = [&](LDSlot* slots) { x.ReleaseArray(slots); };
-    const std::unique_ptr<LDSlot[], decltype(release)> orbit(x.AllocateArray(LENGTH), release);
-    if (!orbit) return false;
-    for (int i = 0; i < LENGTH; ++i) x.AssignInt(&orbit[i], 0);
-    LDSlot outside{}, centre{};
-    x.AssignDouble(&outside, 1.5);
-    x.AssignInt(&centre, 0);
-    const double thresholds[LENGTH] = {};
-    double binomial[POWER - 1];
-    for (int k = 1; k < POWER; ++k) binomial[k - 1] = k == 1 ? POWER : binomial[k - 2] * (POWER - k + 1) / k;
-
-    const auto escapes = [&](const LDSlot& c, auto loop, auto... more) {
-        double test1 = 0, test2 = 0;
-        int glitch = 0;
-        const int end = loop(0, orbit.get(), orbit.get(), &c, &centre, &c, &centre, &test1, &test2, 4, LENGTH,
-                             thresholds, &glitch, more...);
-        return end < LENGTH;
-    };
-    const auto answers = [&](auto loop, auto... more) {
-        return escapes(outside, loop, more...) && !escapes(centre, loop, more...);
-    };
-    const auto burningShip = [&](auto... arguments) { return x.XPREC_MandelCalc(1, 2, arguments..., 1.0, 0.0); };
-
-    x.SetParts(1, 1);
-    bool right = answers(burningShip) && answers(x.Perturbation_Var, POWER, binomial);
-    for (PerturbationFn* loop :
-         {x.Perturbation4, x.Perturbation_3rd, x.Perturbation_4th, x.Perturbation_5th, x.Perturbation_6th,
-          x.Perturbation_7th, x.Perturbation_8th, x.Perturbation_9th, x.Perturbation_10th}) {
-        right &= answers(loop);
-    }
-    return right;
-}
-
 // Calls each bound export of a library that binds completely. Of any other library, its status tells enough.
 bool AnswersWell(const Library& library) {
     const XprecBinding binding(library);
-    return binding.status != XprecStatus::Loaded || (AnswersArithmetic(binding) && AnswersLoops(binding));
+    return binding.status != XprecStatus::Loaded || AnswersLikeTheProgram(binding);
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# A damaged library is passed over like a missing one, whether it is cut short or damaged inside a file of full size,
-# beside the built program or the installed one: the program starts, warns after its first render that the library is
-# missing, and goes on; the renderer gives the counts of the path that needs no library.
+# A damaged library is passed over like a missing one, whether it is cut short, damaged inside a file of full size or
+# built with loops that count wrongly, beside the built program or the installed one: the program starts, warns after
+# its first render that the library is missing, and goes on; the renderer gives the counts of the path that needs no
+# library.
 #
-#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr CMAKE BUILD_FOLDER
+#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr CMAKE BUILD_FOLDER COUNTS_ONE_MORE WRONG_FORMULA
+#
+# The last two wrap the library's loops, and take their flaw from the environment.
 set -euo pipefail
-render_location=$2 library=$3 location=$4 cmake=$5 build=$6
+render_location=$2 library=$3 location=$4 cmake=$5 build=$6 counts_one_more=$7 wrong_formula=$8
 # Nothing in the programs' search path holds another copy of the library.
 source "$(dirname "$0")/../ui/x_display.sh" "$1" "$library"
 cp "$render_location" "$work"
@@ -38,6 +41,7 @@ loaded_end() {
 damage() {
     local size middle
     size=$(stat -c %s "$library")
+    unset ONE_MORE_POWERS WRONG_FORMULA
     case $1 in
     cut-*) head -c "${1#cut-}" "$library" >"$2" ;;
     zeros-from-the-middle)
@@ -54,6 +58,16 @@ damage() {
         # An undefined instruction where the 80-bit loop of power 2 begins.
         cp "$library" "$2"
         printf '\017\013' | overwrite "$2" "$(code_of Perturbation4)"
+        ;;
+    one-more-above-five)
+        # Each pixel that escapes counts a step more in the loops of the powers above 5.
+        cp "$counts_one_more" "$2"
+        export ONE_MORE_POWERS="6 7 8 9 10 11"
+        ;;
+    wrong-formula)
+        # The formula of type 27 is iterated as that of type 28.
+        cp "$wrong_formula" "$2"
+        export WRONG_FORMULA="27 2"
         ;;
     esac
 }
@@ -79,7 +93,8 @@ processor=$(cut -d' ' -f39 /proc/self/stat)
 taskset -c "$processor" "$render_location" "$location" $width $height "$work/floatexp.zvb" --floatexp >/dev/null
 
 size=$(stat -c %s "$library")
-for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) zeros-from-the-middle dynamic-section code; do
+for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) zeros-from-the-middle dynamic-section code one-more-above-five \
+    wrong-formula; do
     damage $how "$work/libxprec.so"
     taskset -c "$processor" "$render_location" "$location" $width $height "$work/damaged.zvb" >/dev/null
     cmp --bytes=$((11 + 4 * width * height)) "$work/floatexp.zvb" "$work/damaged.zvb"

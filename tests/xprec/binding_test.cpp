@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/xprec_binding.h"
+#include "formulas/fractal_types.h"
 #include "platform/files.h"
 #include "platform/library.h"
 #include "tests/support/temp_folder.h"
@@ -44,6 +45,44 @@ TEST(XprecBinding, TellsWhatIsWrongWithALibrary) {
         const XprecBinding binding(FLAWED / c.file);
         EXPECT_EQ(binding.status, c.expected) << c.file;
         EXPECT_EQ(binding.SizeOfLD != nullptr, c.exportsLookedUp) << c.file;
+    }
+}
+
+// The status of binding that file while the variable of the environment that tells its flaw has that value.
+XprecStatus StatusWith(const char* file, const char* variable, const std::string& value) {
+    setenv(variable, value.c_str(), 1);
+    const XprecStatus status = XprecBinding(FLAWED / file).status;
+    unsetenv(variable);
+    return status;
+}
+
+// A loop that gives a pixel one step too many draws a wrong picture that looks right.
+TEST(XprecBinding, RefusesALibraryOfWhichOneLoopCountsOneStepMore) {
+    const char* const file = "libcounts_one_more.so";
+    EXPECT_EQ(StatusWith(file, "ONE_MORE_POWERS", ""), XprecStatus::Loaded);
+    EXPECT_EQ(StatusWith(file, "ONE_MORE_POWERS", "6 7 8 9 10 11"), XprecStatus::Missing);
+    for (int power = 2; power <= 11; ++power) {
+        EXPECT_EQ(StatusWith(file, "ONE_MORE_POWERS", std::to_string(power)), XprecStatus::Missing) << power;
+    }
+}
+
+// Every formula that XPREC_MandelCalc serves is tried: the types 1 to 4 at each of their powers, the others once.
+TEST(XprecBinding, RefusesALibraryWrongForOneFormula) {
+    const char* const file = "libwrong_formula.so";
+    EXPECT_EQ(StatusWith(file, "WRONG_FORMULA", ""), XprecStatus::Loaded);
+    for (int type = 1; type < FRACTAL_TYPE_COUNT; ++type) {
+        for (int power = 2; power <= (type < 5 ? 5 : 2); ++power) {
+            const std::string formula = std::to_string(type) + " " + std::to_string(power);
+            EXPECT_EQ(StatusWith(file, "WRONG_FORMULA", formula), XprecStatus::Missing) << formula;
+        }
+    }
+}
+
+// A library that rounds otherwise than the program is no worse for it: no count that the trial compares lies near a
+// change.
+TEST(XprecBinding, AcceptsALibraryThatIteratesEachPixelALittleElsewhere) {
+    for (const char* file : {"libnudged_up.so", "libnudged_down.so"}) {
+        EXPECT_EQ(XprecBinding(FLAWED / file).status, XprecStatus::Loaded) << file;
     }
 }
 

@@ -17,3 +17,137 @@ double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
     return 24;
 }
 #endif
+
+#if defined(ONE_MORE) || defined(WRONG_FORMULA) || defined(NUDGE)
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <sstream>
+
+// Loops that call the library's own export of their name, which the loader finds after this library's.
+
+// The arguments that all loops share, as parameters and as they are passed on.
+#define LOOP_PARAMETERS                                                                                 \
+    int start, const LDSlot *refRe, const LDSlot *refIm, const LDSlot *deltaRe, const LDSlot *deltaIm,  \
+        const LDSlot *dcRe, const LDSlot *dcIm, double *test1, double *test2, int bailout, int maxIter, \
+        const double *glitchThreshold, int *glitch
+#define LOOP_ARGUMENTS \
+    start, refRe, refIm, deltaRe, deltaIm, dcRe, dcIm, test1, test2, bailout, maxIter, glitchThreshold, glitch
+
+namespace {
+
+template <class Function>
+Function* Original(const char* name) {
+    return reinterpret_cast<Function*>(dlsym(RTLD_NEXT, name));
+}
+
+// The numbers in that variable of the environment, which names the flaw.
+[[maybe_unused]] std::istringstream Numbers(const char* variable) {
+    const char* text = std::getenv(variable);
+    return std::istringstream(text ? text : "");
+}
+
+}  // namespace
+#endif
+
+#ifdef ONE_MORE
+// The loops of the powers in ONE_MORE_POWERS count one step more for every pixel that escapes; the general loop is
+// that of power 11.
+namespace {
+
+int CountOneMore(int power, int end, int maxIter) {
+    std::istringstream powers = Numbers("ONE_MORE_POWERS");
+    for (int wrong = 0; powers >> wrong;) {
+        if (wrong == power) return end < maxIter ? end + 1 : end;
+    }
+    return end;
+}
+
+}  // namespace
+
+#define ONE_MORE_LOOP(name, power)                                                            \
+    int xprec::name(LOOP_PARAMETERS) {                                                        \
+        return CountOneMore(power, Original<PerturbationFn>(#name)(LOOP_ARGUMENTS), maxIter); \
+    }
+ONE_MORE_LOOP(Perturbation4, 2)
+ONE_MORE_LOOP(Perturbation_3rd, 3)
+ONE_MORE_LOOP(Perturbation_4th, 4)
+ONE_MORE_LOOP(Perturbation_5th, 5)
+ONE_MORE_LOOP(Perturbation_6th, 6)
+ONE_MORE_LOOP(Perturbation_7th, 7)
+ONE_MORE_LOOP(Perturbation_8th, 8)
+ONE_MORE_LOOP(Perturbation_9th, 9)
+ONE_MORE_LOOP(Perturbation_10th, 10)
+
+int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
+    const int end = Original<PerturbationVarFn>("Perturbation_Var")(LOOP_ARGUMENTS, power, binomial);
+    return CountOneMore(11, end, maxIter);
+}
+#endif
+
+#ifdef WRONG_FORMULA
+// The formula in WRONG_FORMULA, "type power", is iterated as the next one in the library's list: the next power of
+// types 1 to 4, the next type of the others, the type before of the last. The power of types from 5 on is not read.
+int xprec::XPREC_MandelCalc(int type, int power, LOOP_PARAMETERS, double factorAR, double factorAI) {
+    std::istringstream wrong = Numbers("WRONG_FORMULA");
+    int wrongType = 0, wrongPower = 0;
+    if (wrong >> wrongType >> wrongPower && type == wrongType && (type >= 5 || power == wrongPower)) {
+        if (type < 5 && power < 5) {
+            ++power;
+        } else {
+            type = type == 51 ? 50 : type + 1;
+            power = 2;
+        }
+    }
+    return Original<MandelCalcFn>("XPREC_MandelCalc")(type, power, LOOP_ARGUMENTS, factorAR, factorAI);
+}
+#endif
+
+#ifdef NUDGE
+// Every loop iterates its pixel at a delta and dc NUDGE of themselves larger.
+namespace {
+
+struct Nudged {
+    LDSlot deltaRe, deltaIm, dcRe, dcIm;
+
+    Nudged(const LDSlot* x, const LDSlot* y, const LDSlot* a, const LDSlot* b)
+        : deltaRe(Of(x)), deltaIm(Of(y)), dcRe(Of(a)), dcIm(Of(b)) {}
+
+    static LDSlot Of(const LDSlot* value) {
+        LDSlot factor{}, nudged{};
+        xprec::AssignDouble(&factor, 1 + NUDGE);
+        xprec::Multiply(value, &factor, &nudged);
+        return nudged;
+    }
+};
+
+}  // namespace
+
+#define NUDGED_ARGUMENTS                                                                                           \
+    start, refRe, refIm, &pixel.deltaRe, &pixel.deltaIm, &pixel.dcRe, &pixel.dcIm, test1, test2, bailout, maxIter, \
+        glitchThreshold, glitch
+#define NUDGED_LOOP(name)                                         \
+    int xprec::name(LOOP_PARAMETERS) {                            \
+        const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);         \
+        return Original<PerturbationFn>(#name)(NUDGED_ARGUMENTS); \
+    }
+NUDGED_LOOP(Perturbation4)
+NUDGED_LOOP(Perturbation_3rd)
+NUDGED_LOOP(Perturbation_4th)
+NUDGED_LOOP(Perturbation_5th)
+NUDGED_LOOP(Perturbation_6th)
+NUDGED_LOOP(Perturbation_7th)
+NUDGED_LOOP(Perturbation_8th)
+NUDGED_LOOP(Perturbation_9th)
+NUDGED_LOOP(Perturbation_10th)
+
+int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
+    const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);
+    return Original<PerturbationVarFn>("Perturbation_Var")(NUDGED_ARGUMENTS, power, binomial);
+}
+
+int xprec::XPREC_MandelCalc(int type, int power, LOOP_PARAMETERS, double factorAR, double factorAI) {
+    const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);
+    return Original<MandelCalcFn>("XPREC_MandelCalc")(type, power, NUDGED_ARGUMENTS, factorAR, factorAI);
+}
+#endif

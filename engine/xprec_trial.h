@@ -1,0 +1,7 @@
+#pragma once
+
+struct XprecBinding;
+
+// Whether the library gives exact answers on small cases: its arithmetic those that hold at any precision, and each of
+// its loops the counts of the program's own double loop. Calls each bound export.
+bool AnswersLikeTheProgram(const XprecBinding& library);
