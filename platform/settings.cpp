@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -38,18 +40,27 @@ bool SameName(std::string_view a, std::string_view b) {
     });
 }
 
-// The file's lines, each without its line end. A settings file is read through the checks of every other file: a FIFO
-// in its place or a file of gigabytes yields the defaults, as a missing file does.
-std::optional<std::vector<std::string>> ReadLines(const std::filesystem::path& path) {
+struct Lines {
+    std::vector<std::string> lines;  // each without its line feed, a CR before it kept
+    bool crlf = false;               // as the file's first line ends, so the lines written here end
+};
+
+// A settings file is read through the checks of every other file: a FIFO in its place or a file of gigabytes yields
+// the defaults, as a missing file does.
+std::optional<Lines> ReadLines(const std::filesystem::path& path) {
     const std::optional<std::string> text = ReadWholeFile(path, MAX_SIZE);
     if (!text) return std::nullopt;
-    std::vector<std::string> lines;
+    Lines read;
+    const std::size_t firstEnd = text->find('\n');
+    read.crlf = firstEnd != std::string::npos && firstEnd > 0 && (*text)[firstEnd - 1] == '\r';
     for (std::string_view rest = *text; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
-        lines.emplace_back(rest.substr(0, end));
+        read.lines.emplace_back(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
-    return lines;
+    // A last line without its end gets the file's own when it is written back.
+    if (read.crlf && !text->ends_with('\n') && !text->ends_with('\r')) read.lines.back() += '\r';
+    return read;
 }
 
 // Where the key stands in the section, where the section's last line is, or neither.
@@ -79,20 +90,22 @@ Place Find(const std::vector<std::string>& lines, std::string_view key) {
     return place;
 }
 
-// Its leading digits, as a number; none read as 0.
+// Its leading digits, as a number; none read as 0, and more than a number holds as the largest of their sign.
 int LeadingInt(std::string_view text) {
     int value = 0;
     if (text.starts_with('+')) text.remove_prefix(1);
-    std::from_chars(text.data(), text.data() + text.size(), value);
+    if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc::result_out_of_range) {
+        return text.starts_with('-') ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+    }
     return value;
 }
 
 }  // namespace
 
 bool ReadSetting(const char* key, bool fallback) {
-    const std::optional<std::vector<std::string>> lines = ReadLines(SettingsPath());
-    if (!lines) return fallback;
-    const Place place = Find(*lines, key);
+    const std::optional<Lines> read = ReadLines(SettingsPath());
+    if (!read) return fallback;
+    const Place place = Find(read->lines, key);
     return place.key ? LeadingInt(place.value) != 0 : fallback;
 }
 
@@ -100,24 +113,24 @@ void WriteSetting(const char* key, bool on) {
     const std::filesystem::path path = SettingsPath();
     std::error_code error;
     const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
-    std::optional<std::vector<std::string>> lines =
-        exists ? ReadLines(path) : std::make_optional<std::vector<std::string>>();
-    if (!lines) return;  // a file that can't be read isn't replaced
+    std::optional<Lines> read = exists ? ReadLines(path) : std::make_optional<Lines>();
+    if (!read) return;  // a file that can't be read isn't replaced
+    std::vector<std::string>& lines = read->lines;
 
-    std::string entry = key;
-    entry += on ? "=1" : "=0";
-    const Place place = Find(*lines, key);
+    const std::string_view end = read->crlf ? "\r" : "";
+    std::string entry = std::string(key).append(on ? "=1" : "=0").append(end);
+    const Place place = Find(lines, key);
     if (place.key) {
-        (*lines)[*place.key] = entry;
+        lines[*place.key] = entry;
     } else if (place.sectionEnd) {
-        lines->insert(lines->begin() + static_cast<std::ptrdiff_t>(*place.sectionEnd) + 1, entry);
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*place.sectionEnd) + 1, entry);
     } else {
-        lines->push_back(std::string(1, '[').append(SECTION).append("]"));
-        lines->push_back(entry);
+        lines.push_back(std::string(1, '[').append(SECTION).append("]").append(end));
+        lines.push_back(entry);
     }
 
     std::string text;
-    for (const std::string& line : *lines) text.append(line).append("\n");
+    for (const std::string& line : lines) text.append(line).append("\n");
     std::filesystem::create_directories(path.parent_path(), error);
     std::ignore = SaveFile(path, text);
 }

@@ -4,11 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,58 @@
 namespace {
 
 constexpr char IN_ITS_OWN_PROCESS[] = "ORVENZO_TEST_IN_ITS_OWN_PROCESS";
+
+// The signals that end a run from outside: ctest's, a terminal's and a closed session's.
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The process of the test that runs now, or 0. A signal that ends the run ends it too.
+std::atomic<pid_t> g_runningTest{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
+
+sigset_t EndingSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : ENDING_SIGNALS) sigaddset(&signals, signal);
+    return signals;
+}
+
+// Ends the running test by the same signal, or kills it if it outlasts that, and then ends this process by the signal,
+// so that whoever started the run sees the death it asked for. Only calls that a signal handler may make.
+void EndWithTheRunningTest(int signal) {
+    if (const pid_t test = g_runningTest.load(); test > 0) {
+        kill(test, signal);
+        constexpr timespec TICK{0, 10'000'000};
+        bool ended = false;
+        for (int tick = 0; tick < 300 && !(ended = waitpid(test, nullptr, WNOHANG) != 0); ++tick) {
+            nanosleep(&TICK, nullptr);
+        }
+        if (!ended) {
+            kill(test, SIGKILL);
+            waitpid(test, nullptr, 0);
+        }
+    }
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t self;
+    sigemptyset(&self);
+    sigaddset(&self, signal);
+    sigprocmask(SIG_UNBLOCK, &self, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// A signal that the run was started to ignore stays ignored, by the run and by its tests.
+void EndTheRunningTestWithTheRun() {
+    for (const int signal : ENDING_SIGNALS) {
+        struct sigaction before {};
+        if (sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction ending {};
+        ending.sa_handler = EndWithTheRunningTest;
+        sigfillset(&ending.sa_mask);
+        sigaction(signal, &ending, nullptr);
+    }
+}
 
 // A gtest flag as the command line or else the environment gives it. A flag that is only true or false may stand
 // bare, which gives "".
@@ -143,16 +199,35 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    // The ending signals wait until the child is known, which starts with the signals as they were.
+    const sigset_t ending = EndingSignals();
+    sigset_t before;
+    sigprocmask(SIG_BLOCK, &ending, &before);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigmask(&attributes, &before);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, pointers.data(), environ);
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, &attributes, pointers.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
+    if (spawned == 0) g_runningTest = child;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     close(pipe[1]);
 
     char buffer[4096];
     for (ssize_t got = 0; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) outcome.printed.append(buffer, got);
     close(pipe[0]);
+    if (spawned != 0) return outcome;
+    // Until it is reaped its process id can't be another's; from then on no signal may be sent to it.
+    siginfo_t ended;
+    while (waitid(P_PID, static_cast<id_t>(child), &ended, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+    }
+    sigprocmask(SIG_BLOCK, &ending, &before);
     int status = 0;
-    if (spawned == 0 && waitpid(child, &status, 0) == child) outcome.status = status;
+    if (waitpid(child, &status, 0) == child) outcome.status = status;
+    g_runningTest = 0;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
     return outcome;
 }
 
@@ -163,7 +238,13 @@ std::optional<std::string> Contents(const std::filesystem::path& path) {
 }
 
 // What a test run prints of its one test, without the banners around it; everything if it didn't get that far.
-std::string_view OwnLines(std::string_view printed) {
+std::string_view OwnLines(std::string_view printed, bool brief) {
+    if (brief) {
+        // Brief, gtest prints no banner before the test, and only the summary after it.
+        const std::size_t summary = printed.rfind("[==========] ");
+        const bool atLineStart = summary == 0 || (summary != std::string_view::npos && printed[summary - 1] == '\n');
+        return atLineStart ? printed.substr(0, summary) : printed;
+    }
     const std::size_t start = printed.find("[ RUN      ]");
     if (start == std::string_view::npos) return printed;
     for (const char* result : {"\n[       OK ]", "\n[  FAILED  ]", "\n[  SKIPPED ]"}) {
@@ -250,7 +331,8 @@ std::string Count(std::size_t count, const char* what) {
     return std::to_string(count) + " " + what + (count == 1 ? "" : "s");
 }
 
-void PrintSummary(const std::vector<Verdict>& verdicts, std::chrono::steady_clock::duration took) {
+// As gtest words it, brief or not.
+void PrintSummary(const std::vector<Verdict>& verdicts, std::chrono::steady_clock::duration took, bool brief) {
     using Result = ReportedTest::Result;
     std::set<std::string> suites;
     std::vector<const Verdict*> skipped;
@@ -269,20 +351,24 @@ void PrintSummary(const std::vector<Verdict>& verdicts, std::chrono::steady_cloc
         if (result == Result::Failed) failed.push_back(&verdict);
     }
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    std::printf("[==========] %s from %s ran, each in a process of its own. (%lld ms total)\n",
-                Count(ran, "test").c_str(), Count(suites.size(), "test suite").c_str(),
+    std::printf("[==========] %s from %s ran%s. (%lld ms total)\n", Count(ran, "test").c_str(),
+                Count(suites.size(), "test suite").c_str(), brief ? "" : ", each in a process of its own",
                 static_cast<long long>(milliseconds));
     std::printf("[  PASSED  ] %s.\n", Count(passed, "test").c_str());
-    if (!skipped.empty()) std::printf("[  SKIPPED ] %s, listed below:\n", Count(skipped.size(), "test").c_str());
-    for (const Verdict* verdict : skipped) {
-        std::printf("[  SKIPPED ] %s.%s\n", verdict->test.suite.c_str(), verdict->test.name.c_str());
+    if (brief) {
+        if (!skipped.empty()) std::printf("[  SKIPPED ] %s.\n", Count(skipped.size(), "test").c_str());
+    } else {
+        if (!skipped.empty()) std::printf("[  SKIPPED ] %s, listed below:\n", Count(skipped.size(), "test").c_str());
+        for (const Verdict* verdict : skipped) {
+            std::printf("[  SKIPPED ] %s.%s\n", verdict->test.suite.c_str(), verdict->test.name.c_str());
+        }
+        if (!failed.empty()) std::printf("[  FAILED  ] %s, listed below:\n", Count(failed.size(), "test").c_str());
+        for (const Verdict* verdict : failed) {
+            std::printf("[  FAILED  ] %s.%s", verdict->test.suite.c_str(), verdict->test.name.c_str());
+            std::printf(verdict->why.empty() ? "\n" : " (%s)\n", verdict->why.c_str());
+        }
+        if (!failed.empty()) std::printf("\n%2zu FAILED %s\n", failed.size(), failed.size() == 1 ? "TEST" : "TESTS");
     }
-    if (!failed.empty()) std::printf("[  FAILED  ] %s, listed below:\n", Count(failed.size(), "test").c_str());
-    for (const Verdict* verdict : failed) {
-        std::printf("[  FAILED  ] %s.%s", verdict->test.suite.c_str(), verdict->test.name.c_str());
-        std::printf(verdict->why.empty() ? "\n" : " (%s)\n", verdict->why.c_str());
-    }
-    if (!failed.empty()) std::printf("\n%2zu FAILED %s\n", failed.size(), failed.size() == 1 ? "TEST" : "TESTS");
     if (disabled > 0) {
         if (failed.empty()) std::printf("\n");
         std::printf("  YOU HAVE %zu DISABLED %s\n\n", disabled, disabled == 1 ? "TEST" : "TESTS");
@@ -311,6 +397,7 @@ struct Run {
     std::optional<WantedReport> wanted;
     ReportFormat format;  // of the reports that the tests' processes write
     std::optional<int> randomSeed;
+    bool brief;  // only failures and the summary are printed
     TempFolder reports;
 };
 
@@ -329,10 +416,12 @@ bool RunEach(const Run& run, const std::vector<std::string>& tests) {
         Verdict verdict = Judge(test, outcome, Contents(report), run.format);
         std::filesystem::remove(report);
 
-        // Alone in its process a disabled test has no suite that runs, so gtest's line for it is left to this one.
-        const std::string own = verdict.test.result == ReportedTest::Result::Disabled
-                                    ? "[ DISABLED ] " + test + "\n"
-                                    : std::string(OwnLines(outcome.printed));
+        // Alone in its process a disabled test has no suite that runs, so gtest's line for it is left to this one;
+        // brief, gtest prints none.
+        const bool disabled = verdict.test.result == ReportedTest::Result::Disabled;
+        const std::string own = !disabled   ? std::string(OwnLines(outcome.printed, run.brief))
+                                : run.brief ? ""
+                                            : "[ DISABLED ] " + test + "\n";
         std::fwrite(own.data(), 1, own.size(), stdout);
         if (!verdict.why.empty()) {
             if (!own.empty() && !own.ends_with('\n')) std::printf("\n");
@@ -342,7 +431,7 @@ bool RunEach(const Run& run, const std::vector<std::string>& tests) {
         verdicts.push_back(std::move(verdict));
     }
     const auto took = std::chrono::steady_clock::now() - started;
-    PrintSummary(verdicts, took);
+    PrintSummary(verdicts, took, run.brief);
 
     bool passed = true;
     for (const Verdict& verdict : verdicts) passed = passed && verdict.test.result != ReportedTest::Result::Failed;
@@ -360,6 +449,7 @@ std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
     if (std::getenv(IN_ITS_OWN_PROCESS) || OnlyLists(argc, argv)) return std::nullopt;
     if (repetitions == 1 && ChoosesOneTest(argc, argv)) return std::nullopt;
     setenv(IN_ITS_OWN_PROCESS, "1", 1);
+    EndTheRunningTestWithTheRun();
 
     const std::optional<std::vector<std::string>> tests = ChosenTests(argc, argv);
     if (!tests) {
@@ -371,11 +461,14 @@ std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
         const std::optional<WantedReport> wanted = Wanted(argc, argv);
         const ReportFormat format = wanted ? wanted->format : ReportFormat::Xml;
         const bool shuffle = BoolFlag(argc, argv, "shuffle");
-        Run run{argc, argv, wanted, format, shuffle ? std::optional(RandomSeed(argc, argv)) : std::nullopt, {}};
+        const std::optional<int> seed = shuffle ? std::optional(RandomSeed(argc, argv)) : std::nullopt;
+        Run run{argc, argv, wanted, format, seed, BoolFlag(argc, argv, "brief"), {}};
         bool passed = true;
         for (int i = 0; repetitions < 0 || i < repetitions; ++i) {
-            if (repetitions != 1) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
-            if (run.randomSeed) std::printf("Note: Randomizing tests' orders with a seed of %d .\n", *run.randomSeed);
+            if (repetitions != 1 && !run.brief) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
+            if (run.randomSeed && !run.brief) {
+                std::printf("Note: Randomizing tests' orders with a seed of %d .\n", *run.randomSeed);
+            }
             passed = RunEach(run, run.randomSeed ? Shuffled(*tests, *run.randomSeed) : *tests) && passed;
             if (run.randomSeed) run.randomSeed = NextRandomSeed(*run.randomSeed);
         }

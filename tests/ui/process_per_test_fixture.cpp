@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
 
 #include "tests/support/process_per_test.h"
 
@@ -30,6 +34,16 @@ TEST(Other, Passes) {
 }
 TEST(Other, AlsoPasses) {
     SUCCEED();
+}
+// Tells its process to the file that PID_FILE names, then waits to be ended from outside; with IGNORES_SIGTERM set, by
+// more than SIGTERM.
+TEST(Waits, UntilEnded) {
+    const char* file = std::getenv("PID_FILE");
+    if (!file) GTEST_SKIP() << "run only to be ended";
+    if (std::getenv("IGNORES_SIGTERM")) std::signal(SIGTERM, SIG_IGN);
+    std::ofstream(file) << getpid() << '\n';
+    std::this_thread::sleep_for(std::chrono::minutes(1));
+    ADD_FAILURE() << "was not ended";
 }
 
 int main(int argc, char** argv) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -9,11 +10,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <cctype>
+#include <chrono>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/temp_folder.h"
@@ -28,8 +37,9 @@ struct Finished {
     std::string printed;
 };
 
-// Runs the fixture with these arguments in an environment that sets none of gtest's flags.
-Finished RunFixture(std::vector<std::string> arguments) {
+// Starts the fixture with these arguments, in an environment that sets none of gtest's flags but has these variables,
+// printing into this file.
+pid_t StartFixture(std::vector<std::string> arguments, std::vector<std::string> variables, int output) {
     arguments.insert(arguments.begin(), FIXTURE_PROGRAM);
     std::vector<char*> argv;
     argv.reserve(arguments.size() + 1);
@@ -40,25 +50,29 @@ Finished RunFixture(std::vector<std::string> arguments) {
         const std::string_view variable = *entry;
         if (!variable.starts_with("GTEST_") && !variable.starts_with("ORVENZO_TEST_")) environment.push_back(*entry);
     }
+    for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
 
-    Finished finished;
-    int pipe[2];
-    if (::pipe(pipe) != 0) return finished;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     pid_t child = 0;
     const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environment.data());
     posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? child : -1;
+}
+
+Finished RunFixture(std::vector<std::string> arguments, std::vector<std::string> variables = {}) {
+    Finished finished;
+    int pipe[2];
+    if (pipe2(pipe, O_CLOEXEC) != 0) return finished;
+    const pid_t child = StartFixture(std::move(arguments), std::move(variables), pipe[1]);
     close(pipe[1]);
     char buffer[4096];
     for (ssize_t got = 0; (got = read(pipe[0], buffer, sizeof buffer)) > 0;) finished.printed.append(buffer, got);
     close(pipe[0]);
     int status = 0;
-    if (spawned == 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-        finished.exitCode = WEXITSTATUS(status);
+    if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) finished.exitCode = WEXITSTATUS(status);
     return finished;
 }
 
@@ -226,6 +240,83 @@ TEST(ProcessPerTest, ShufflesByTheSeedThatItPrints) {
         RunFixture({"--gtest_filter=Other.*", "--gtest_shuffle", "--gtest_random_seed=99999", "--gtest_repeat=2"});
     EXPECT_NE(repeated.printed.find(std::string(NOTE) + "99999 ."), std::string::npos) << repeated.printed;
     EXPECT_NE(repeated.printed.find(std::string(NOTE) + "1 ."), std::string::npos) << repeated.printed;
+}
+
+// What a run printed, with each time in milliseconds as 0.
+std::string WithoutTimes(std::string printed) {
+    for (std::size_t at = 0; (at = printed.find('(', at)) != std::string::npos; ++at) {
+        std::size_t end = at + 1;
+        while (end < printed.size() && std::isdigit(static_cast<unsigned char>(printed[end]))) ++end;
+        if (end > at + 1 && printed.compare(end, 3, " ms") == 0) printed.replace(at + 1, end - at - 1, "0");
+    }
+    return printed;
+}
+
+// Brief, the run prints what gtest prints of the same tests in one process: what fails, and the summary.
+TEST(ProcessPerTest, PrintsBrieflyAsGtestDoes) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> variables;
+    } cases[] = {
+        {{"--gtest_filter=Dummy.Passes:Dummy.Fails:Dummy.Skips:Dummy.DISABLED_*:Other.*", "--gtest_brief=1"}, {}},
+        {{"--gtest_filter=Dummy.Passes:Dummy.DISABLED_*:Other.*", "--gtest_brief", "--gtest_repeat=2"}, {}},
+        {{"--gtest_filter=Dummy.*Fails*:Other.*", "--gtest_also_run_disabled_tests"}, {"GTEST_BRIEF=1"}},
+    };
+    for (const auto& c : cases) {
+        const Finished apart = RunFixture(c.arguments, c.variables);
+        // One of the runner's own processes runs all its tests itself.
+        std::vector<std::string> together = c.variables;
+        together.emplace_back("ORVENZO_TEST_IN_ITS_OWN_PROCESS=1");
+        const Finished inOne = RunFixture(c.arguments, together);
+        const std::string label = c.arguments.front() + "\n" + apart.printed;
+        EXPECT_EQ(apart.exitCode, inOne.exitCode) << label;
+        EXPECT_EQ(WithoutTimes(apart.printed), WithoutTimes(inOne.printed)) << label;
+        EXPECT_NE(inOne.printed.find("[  PASSED  ] "), std::string::npos) << inOne.printed;
+    }
+}
+
+// A run that is ended from outside ends its running test, and dies of the same signal, as ctest would see it. A test
+// that outlasts the signal is killed.
+TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
+    const struct {
+        int signal;
+        bool ignored;  // by the test
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto [signal, ignored] : cases) {
+        const TempFolder folder;
+        const std::filesystem::path pidFile = folder / "pid";
+        const int output = open((folder / "printed").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(output, 0);
+        std::vector<std::string> variables = {"PID_FILE=" + pidFile.string()};
+        if (ignored) variables.emplace_back("IGNORES_SIGTERM=1");
+        const pid_t runner = StartFixture({"--gtest_filter=Other.Passes:Waits.UntilEnded"}, variables, output);
+        close(output);
+        ASSERT_GT(runner, 0);
+
+        pid_t test = 0;
+        for (int tick = 0; tick < 6000 && test == 0; ++tick) {
+            std::ifstream file(pidFile);
+            const std::string told(std::istreambuf_iterator<char>(file), {});
+            if (told.ends_with('\n')) {
+                test = std::stoi(told);
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        const std::string label = std::string(strsignal(signal)) + (ignored ? ", ignored" : "");
+        ASSERT_GT(test, 0) << label;
+        ASSERT_EQ(kill(runner, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << label << ": status " << status;
+
+        // Gone, or dead and left to whoever took it over.
+        std::ifstream stat("/proc/" + std::to_string(test) + "/stat");
+        std::string pid, name, state;
+        stat >> pid >> name >> state;
+        EXPECT_TRUE(!stat || state == "Z") << label << ": the test is " << state;
+        if (stat && state != "Z") kill(test, SIGKILL);
+    }
 }
 
 }  // namespace
