@@ -17,25 +17,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::mutex g_mutex;
-std::string g_folder;  // ends with a slash; empty while locks are offered
-int g_error = 0;
+class Refusal {
+public:
+    // Made at the first lock, which may come before this file's globals are.
+    static Refusal& Current() {
+        // Never destroyed: the program's locks go on to its very end.
+        static Refusal& current = *new Refusal;
+        return current;
+    }
 
-void Refuse(const fs::path& folder, int error) {
-    const std::lock_guard lock(g_mutex);
-    g_folder = (fs::canonical(folder) / "").string();
-    g_error = error;
-}
+    void Set(const fs::path& folder, int error) {
+        const std::lock_guard lock(m_mutex);
+        m_folder = folder.empty() ? std::string() : (fs::canonical(folder) / "").string();
+        m_error = error;
+    }
 
-// The error that the descriptor's lock gets, or 0.
-int ErrorOf(int descriptor) {
-    const std::lock_guard lock(g_mutex);
-    if (g_folder.empty()) return 0;
-    std::string path(PATH_MAX, '\0');
-    const auto link = "/proc/self/fd/" + std::to_string(descriptor);
-    const ssize_t length = readlink(link.c_str(), path.data(), path.size());
-    return length > 0 && std::string_view(path.data(), length).starts_with(g_folder) ? g_error : 0;
-}
+    // The error that the descriptor's lock gets, or 0.
+    int ErrorOf(int descriptor) {
+        const std::lock_guard lock(m_mutex);
+        if (m_folder.empty()) return 0;
+        std::string path(PATH_MAX, '\0');
+        const auto link = "/proc/self/fd/" + std::to_string(descriptor);
+        const ssize_t length = readlink(link.c_str(), path.data(), path.size());
+        return length > 0 && std::string_view(path.data(), length).starts_with(m_folder) ? m_error : 0;
+    }
+
+private:
+    Refusal() {
+        if (const char* folder = std::getenv("NO_LOCKS_IN")) Set(folder, ENOLCK);
+    }
+
+    std::mutex m_mutex;
+    std::string m_folder;  // ends with a slash; empty while locks are offered
+    int m_error = 0;
+};
 
 bool Locks(int command) {
     switch (command) {
@@ -59,7 +74,7 @@ using Control = int(int, int, ...);
 // The third argument, whichever it is, goes on as the system's own wrapper takes it.
 int ForwardControl(Control* next, int descriptor, int command, void* argument) {
     if (Locks(command)) {
-        if (const int error = ErrorOf(descriptor)) {
+        if (const int error = Refusal::Current().ErrorOf(descriptor)) {
             errno = error;
             return -1;
         }
@@ -67,22 +82,18 @@ int ForwardControl(Control* next, int descriptor, int command, void* argument) {
     return next(descriptor, command, argument);
 }
 
-[[gnu::constructor]] void RefuseTheNamedFolder() {
-    if (const char* folder = std::getenv("NO_LOCKS_IN")) Refuse(folder, ENOLCK);
-}
-
 }  // namespace
 
 NoLocksIn::NoLocksIn(const fs::path& folder, int error) {
-    Refuse(folder, error);
+    Refusal::Current().Set(folder, error);
 }
 
 NoLocksIn::~NoLocksIn() {
-    const std::lock_guard lock(g_mutex);
-    g_folder.clear();
+    Refusal::Current().Set({}, 0);
 }
 
-extern "C" int fcntl(int descriptor, int command, ...) {
+// Seen by the whole program when preloaded, in place of the system's own.
+extern "C" [[gnu::visibility("default")]] int fcntl(int descriptor, int command, ...) {
     va_list arguments;
     va_start(arguments, command);
     void* argument = va_arg(arguments, void*);
@@ -91,7 +102,7 @@ extern "C" int fcntl(int descriptor, int command, ...) {
     return ForwardControl(next, descriptor, command, argument);
 }
 
-extern "C" int fcntl64(int descriptor, int command, ...) {
+extern "C" [[gnu::visibility("default")]] int fcntl64(int descriptor, int command, ...) {
     va_list arguments;
     va_start(arguments, command);
     void* argument = va_arg(arguments, void*);
@@ -100,8 +111,8 @@ extern "C" int fcntl64(int descriptor, int command, ...) {
     return ForwardControl(next, descriptor, command, argument);
 }
 
-extern "C" int flock(int descriptor, int operation) {
-    if (const int error = ErrorOf(descriptor)) {
+extern "C" [[gnu::visibility("default")]] int flock(int descriptor, int operation) {
+    if (const int error = Refusal::Current().ErrorOf(descriptor)) {
         errno = error;
         return -1;
     }
