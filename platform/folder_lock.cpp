@@ -41,28 +41,29 @@ std::optional<Outcome> KindInTheWay(const fs::path& file) {
 
 struct OpenedFile {
     int descriptor = -1;
-    bool made = false;
-    int error = 0;  // when it isn't open
+    bool made = false;      // by this attempt
+    bool vanished = false;  // between seeing the name and opening it: its holder has just let go of it
     std::optional<Outcome> inTheWay;
 };
 
 // The file is made anew where there is none, so that only what this program made is ever removed unlocked. An
 // existing name is looked at before it is opened, for opening a device may do something, and again once it is open.
 OpenedFile OpenLockFile(const fs::path& file) {
-    const int made = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (made >= 0) return {made, true, 0, std::nullopt};
-    if (errno != EEXIST) return {-1, true, errno, std::nullopt};
-    if (const auto kind = KindInTheWay(file)) return {-1, false, 0, kind};
+    const int fresh = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fresh >= 0) return {fresh, true, false, std::nullopt};
+    if (errno != EEXIST) return {-1, false, false, std::nullopt};
+    if (const auto kind = KindInTheWay(file)) return {-1, false, false, kind};
     const int existing = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (existing < 0) return {-1, false, errno, std::nullopt};
+    // Replaced meanwhile by a folder or a link, the open refuses it.
+    if (existing < 0) return {-1, false, errno == ENOENT, KindInTheWay(file)};
     struct stat opened {};
     if (fstat(existing, &opened) == 0) {
         if (const auto kind = KindInTheWay(opened.st_mode)) {
             close(existing);
-            return {-1, false, 0, kind};
+            return {-1, false, false, kind};
         }
     }
-    return {existing, false, 0, std::nullopt};
+    return {existing, false, false, std::nullopt};
 }
 
 }  // namespace
@@ -70,14 +71,10 @@ OpenedFile OpenLockFile(const fs::path& file) {
 FolderLock::Attempt FolderLock::Take(const fs::path& folder) {
     const fs::path file = folder / FILE_NAME;
     for (;;) {
-        const auto [descriptor, made, openError, inTheWay] = OpenLockFile(file);
+        const auto [descriptor, made, vanished, inTheWay] = OpenLockFile(file);
         if (inTheWay) return *inTheWay;
-        if (descriptor < 0) {
-            if (openError == ENOENT && !made) continue;  // its holder has just let go of it
-            // Replaced meanwhile by a folder or a link, which the open refused.
-            if (const auto kind = KindInTheWay(file)) return *kind;
-            return Outcome::Unwritable;
-        }
+        if (vanished) continue;
+        if (descriptor < 0) return Outcome::Unwritable;
         const int error = LockWhole(descriptor);
         // A holder removes the name before it lets go, so whoever opened the file before that and then got the lock
         // holds an orphan, and has to open the name anew.
