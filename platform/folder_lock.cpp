@@ -1,9 +1,11 @@
 #include "platform/folder_lock.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <utility>
 
 #include "platform/files.h"
@@ -12,32 +14,77 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class Hold { Taken, Held, Impossible };
+using Outcome = FolderLock::Outcome;
 
 // A lock of the open file rather than of the process: a second open file conflicts with it even in this program, and
-// closing another descriptor of the file doesn't drop it.
-Hold LockWhole(int descriptor) {
+// closing another descriptor of the file doesn't drop it. The system's error, or 0.
+int LockWhole(int descriptor) {
     struct flock whole = {};
     whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    if (fcntl(descriptor, F_OFD_SETLK, &whole) == 0) return Hold::Taken;
-    return errno == EAGAIN || errno == EACCES ? Hold::Held : Hold::Impossible;
+    return fcntl(descriptor, F_OFD_SETLK, &whole) == 0 ? 0 : errno;
+}
+
+std::optional<Outcome> KindInTheWay(mode_t mode) {
+    if (S_ISREG(mode)) return std::nullopt;
+    if (S_ISDIR(mode)) return Outcome::Folder;
+    if (S_ISLNK(mode)) return Outcome::Link;
+    return Outcome::OtherKind;
+}
+
+// What the name leads to when it isn't a regular file, looked at without following a link.
+std::optional<Outcome> KindInTheWay(const fs::path& file) {
+    struct stat named {};
+    if (lstat(file.c_str(), &named) != 0) return std::nullopt;
+    return KindInTheWay(named.st_mode);
+}
+
+struct OpenedFile {
+    int descriptor = -1;
+    bool made = false;      // by this attempt
+    bool vanished = false;  // between seeing the name and opening it: its holder has just let go of it
+    std::optional<Outcome> inTheWay;
+};
+
+// The file is made anew where there is none, so that only what this program made is ever removed unlocked. An
+// existing name is looked at before it is opened, for opening a device may do something, and again once it is open.
+OpenedFile OpenLockFile(const fs::path& file) {
+    const int fresh = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fresh >= 0) return {fresh, true, false, std::nullopt};
+    if (errno != EEXIST) return {-1, false, false, std::nullopt};
+    if (const auto kind = KindInTheWay(file)) return {-1, false, false, kind};
+    const int existing = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // Replaced meanwhile by a folder or a link, the open refuses it.
+    if (existing < 0) return {-1, false, errno == ENOENT, KindInTheWay(file)};
+    struct stat opened {};
+    if (fstat(existing, &opened) == 0) {
+        if (const auto kind = KindInTheWay(opened.st_mode)) {
+            close(existing);
+            return {-1, false, false, kind};
+        }
+    }
+    return {existing, false, false, std::nullopt};
 }
 
 }  // namespace
 
-std::optional<FolderLock> FolderLock::Take(const fs::path& folder) {
+FolderLock::Attempt FolderLock::Take(const fs::path& folder) {
     const fs::path file = folder / FILE_NAME;
     for (;;) {
-        const int descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (descriptor < 0) return FolderLock();
-        const Hold hold = LockWhole(descriptor);
+        const auto [descriptor, made, vanished, inTheWay] = OpenLockFile(file);
+        if (inTheWay) return *inTheWay;
+        if (vanished) continue;
+        if (descriptor < 0) return Outcome::Unwritable;
+        const int error = LockWhole(descriptor);
         // A holder removes the name before it lets go, so whoever opened the file before that and then got the lock
         // holds an orphan, and has to open the name anew.
-        if (hold == Hold::Taken && NameLeadsTo(file, descriptor)) return FolderLock(descriptor, file);
+        if (error == 0 && NameLeadsTo(file, descriptor)) return FolderLock(descriptor, file);
+        const bool held = error == EAGAIN || error == EACCES;
+        // Without locks nobody can hold it, and the file that was made for it would only be left behind.
+        if (error != 0 && !held && made && NameLeadsTo(file, descriptor)) unlink(file.c_str());
         close(descriptor);
-        if (hold == Hold::Held) return std::nullopt;
-        if (hold == Hold::Impossible) return FolderLock();
+        if (held) return Outcome::Held;
+        if (error != 0) return {Outcome::NoLocks, error};
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 // Keeps a folder for one writer: another program, or another holder in this one, can't take it meanwhile. The system
@@ -11,9 +10,22 @@ class FolderLock {
 public:
     static constexpr char FILE_NAME[] = ".zuvrak.lock";
 
-    // Nothing when the folder is held already. A folder that can't be written to can't be held either: the lock then
-    // holds nothing, and the writes that follow fail as they would have.
-    static std::optional<FolderLock> Take(const std::filesystem::path& folder);
+    enum class Outcome {
+        Taken,
+        // The folder can't be written to, so it can't be held either; the writes that follow fail as they would have.
+        Unwritable,
+        Held,  // by another holder
+        // The lock's name is taken by something else, which is left as it is: a link is never followed.
+        Folder,
+        Link,
+        OtherKind,  // a pipe, a socket or a device
+        // The file system offers no locks; `error` tells what it answered.
+        NoLocks,
+    };
+    struct Attempt;
+
+    // Never holds nothing without saying why.
+    static Attempt Take(const std::filesystem::path& folder);
 
     FolderLock() = default;  // holds nothing
     FolderLock(FolderLock&& other) noexcept;
@@ -30,4 +42,16 @@ private:
 
     int m_descriptor = -1;
     std::filesystem::path m_file;
+};
+
+struct FolderLock::Attempt {
+    Attempt(Outcome why, int systemError = 0) : outcome(why), error(systemError) {}
+    Attempt(FolderLock taken) : outcome(Outcome::Taken), lock(std::move(taken)) {}
+
+    Outcome outcome;
+    FolderLock lock;  // holds when the outcome is Taken
+    int error = 0;
+
+    // The folder is held, or its writes fail anyway.
+    bool MayGoAhead() const { return outcome == Outcome::Taken || outcome == Outcome::Unwritable; }
 };

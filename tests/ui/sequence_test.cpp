@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include "platform/files.h"
 #include "platform/folder_lock.h"
 #include "platform/picture.h"
+#include "tests/support/folder_listing.h"
+#include "tests/support/no_locks.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
 #include "ui/sequence/examine_dialog.h"
@@ -301,10 +304,10 @@ TEST_F(Sequence, IsStoredIntoAFolderByOneProgramAtATime) {
     g_engine.SetPosition("-0.1", "0.1", "1E5000");
     g_engine.SetIterations(10'000'000);
     StartStoring(2, false);
-    EXPECT_FALSE(FolderLock::Take(m_frames)) << "kept while the sequence is stored";
+    EXPECT_EQ(FolderLock::Take(m_frames).outcome, FolderLock::Outcome::Held) << "kept while the sequence is stored";
     PressKey(Qt::Key_Escape);
     Settle();
-    EXPECT_TRUE(FolderLock::Take(m_frames)) << "released when it is stopped";
+    EXPECT_TRUE(FolderLock::Take(m_frames).lock.Holds()) << "released when it is stopped";
 
     GoTo(RE, IM, "8");
     Store(2, true);
@@ -315,8 +318,8 @@ TEST_F(Sequence, IsStoredIntoAFolderByOneProgramAtATime) {
         fs::remove(frame.JpegPath());
     }
     // Another program holds the folder. A lock of its own is as good as one in another process.
-    auto other = FolderLock::Take(m_frames);
-    ASSERT_TRUE(other && other->Holds());
+    FolderLock other = FolderLock::Take(m_frames).lock;
+    ASSERT_TRUE(other.Holds());
     const auto before = ContentsOf(m_frames);
 
     ExpectFileDialog("Save Location Parameters", m_folder / "elsewhere.zvr");
@@ -335,6 +338,74 @@ TEST_F(Sequence, IsStoredIntoAFolderByOneProgramAtATime) {
     other = {};
     ASSERT_TRUE(SaveFile(m_frames / FolderLock::FILE_NAME, ""));
     Resume(m_frames);
+    EXPECT_EQ(NamesIn(m_frames), whole);
+    EXPECT_EQ(NamesIn(m_frames, ".jpg"), whole);
+    EXPECT_FALSE(fs::exists(m_frames / FolderLock::FILE_NAME));
+}
+
+// Whatever takes the lock's name is left as it is, and so is what a link leads to.
+TEST_F(Sequence, IsRefusedAFolderWhoseLockIsNoFile) {
+    GoTo(RE, IM, "8");
+    Store(2, true);
+    const fs::path lock = m_frames / FolderLock::FILE_NAME;
+    const fs::path outside = m_folder / "outside";
+    fs::create_directory(outside);
+    ASSERT_TRUE(SaveFile(outside / "file", "someone's file"));
+    const struct {
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", [&] { fs::create_directory(lock); }},
+        {"a symbolic link", [&] { fs::create_symlink(outside / "missing", lock); }},
+        {"a symbolic link", [&] { fs::create_symlink(outside / "file", lock); }},
+    };
+    int attempt = 0;
+    for (const auto& c : cases) {
+        c.make();
+        const std::string before = Listing(m_frames) + Listing(outside);
+        const QString refusal = QString::fromStdString(lock.string() + "\nis " + c.kind + ", not a file.");
+        ExpectFileDialog("Save Location Parameters", m_folder / ("saved " + std::to_string(++attempt) + ".zvr"));
+        ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
+        ExpectFileDialog("Folder:", m_frames);
+        ExpectMessage(refusal);
+        PressKey(Qt::Key_Q, Qt::ControlModifier);
+        WaitUntil([&] { return AllAnswered(); });
+        Settle();
+        EXPECT_EQ(g_sequenceFrame, 0);
+        Resume(m_frames, refusal);
+        EXPECT_EQ(g_sequenceFrame, 0);
+        EXPECT_EQ(Listing(m_frames) + Listing(outside), before) << c.kind;
+        fs::remove(lock);
+    }
+}
+
+// Only the user can tell whether another program might store there meanwhile.
+TEST_F(Sequence, IsStoredWithoutALockOnlyWhereTheUserSaysSo) {
+    GoTo(RE, IM, "8");
+    Store(2, true);
+    const std::vector<std::string> whole = NamesIn(m_frames);
+    for (const FrameFile& frame : FramesIn(m_frames)) {
+        if (frame.number <= 3) continue;
+        fs::remove(frame.path);
+        fs::remove(frame.JpegPath());
+    }
+    const NoLocksIn noLocks(m_frames, ENOLCK);
+    const std::string before = Listing(m_frames);
+    const QString question = "The file system of this folder offers no locks (No locks available).";
+
+    ExpectFileDialog("Save Location Parameters", m_folder / "elsewhere.zvr");
+    ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
+    ExpectFileDialog("Folder:", m_frames);
+    ExpectMessage(question, QMessageBox::No);
+    PressKey(Qt::Key_Q, Qt::ControlModifier);
+    WaitUntil([&] { return AllAnswered(); });
+    Settle();
+    EXPECT_EQ(g_sequenceFrame, 0);
+    Resume(m_frames, question, QMessageBox::No);
+    EXPECT_EQ(g_sequenceFrame, 0);
+    EXPECT_EQ(Listing(m_frames), before);
+
+    Resume(m_frames, question, QMessageBox::Yes);
     EXPECT_EQ(NamesIn(m_frames), whole);
     EXPECT_EQ(NamesIn(m_frames, ".jpg"), whole);
     EXPECT_FALSE(fs::exists(m_frames / FolderLock::FILE_NAME));

@@ -1,6 +1,8 @@
 #include "ui/sequence/recording.h"
 
 #include <algorithm>
+#include <string>
+#include <system_error>
 #include <tuple>
 #include <utility>
 
@@ -82,6 +84,23 @@ bool RenderFrameAfter(const FrameFile& frame) {
     return true;
 }
 
+std::string Refusal(const std::filesystem::path& folder, FolderLock::Outcome outcome) {
+    using enum FolderLock::Outcome;
+    if (outcome == Held) return "Another running program is storing a zoom sequence in this folder.";
+    const char* kind = outcome == Folder ? "a folder"
+                       : outcome == Link ? "a symbolic link"
+                                         : "a pipe, a socket or a device";
+    return "This folder can't be locked against other programs: its lock file\n" +
+           (folder / FolderLock::FILE_NAME).string() + "\nis " + kind +
+           ", not a file.\n\nRemove it, or choose another folder.";
+}
+
+std::string NoLocksQuestion(int error) {
+    return "The file system of this folder offers no locks (" + std::generic_category().message(error) +
+           "). Another running program could store a zoom sequence here at the same time, and the frames of both "
+           "would mix.\n\nDo you want to go on without this protection?";
+}
+
 void GiveUpUnsaved() {
     ResetInteraction();
     ShowError(g_mainWindow, "File could not be saved");
@@ -93,9 +112,17 @@ std::optional<FolderLock> ClaimSequenceFolder(const std::filesystem::path& folde
     if (std::error_code ignored; g_sequenceFrame != 0 && std::filesystem::equivalent(folder, g_sequencePath, ignored)) {
         EndSequence();
     }
-    auto lock = FolderLock::Take(folder);
-    if (!lock) ShowError(g_mainWindow, "Another running program is storing a zoom sequence in this folder.");
-    return lock;
+    auto attempt = FolderLock::Take(folder);
+    if (attempt.MayGoAhead()) return std::move(attempt.lock);
+    // Only the user knows whether another program might store there meanwhile.
+    if (attempt.outcome == FolderLock::Outcome::NoLocks) {
+        if (AskYesNo(g_mainWindow, NoLocksQuestion(attempt.error), "No file locks", MessageIcon::Warning)) {
+            return FolderLock();
+        }
+        return std::nullopt;
+    }
+    ShowError(g_mainWindow, Refusal(folder, attempt.outcome));
+    return std::nullopt;
 }
 
 void BeginSequence(const std::filesystem::path& folder, FolderLock lock, int frameNumber, bool withJpegs) {

@@ -11,7 +11,8 @@
 extern int g_sequenceFrame;
 
 // Keeps other programs out of a folder that a sequence is to be stored in, before anything there is read. Nothing,
-// after telling the user, when another one stores a sequence there. This program's own sequence there ends.
+// after telling the user, when another one stores a sequence there or the lock's name is taken by something else. On a
+// file system without locks, the user chooses whether to go on unprotected. This program's own sequence there ends.
 std::optional<FolderLock> ClaimSequenceFolder(const std::filesystem::path& folder);
 
 // Makes the render that has just been started the frame of that number. The present zoom size holds to the end, and
