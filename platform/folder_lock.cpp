@@ -43,27 +43,61 @@ struct OpenedFile {
     int descriptor = -1;
     bool made = false;      // by this attempt
     bool vanished = false;  // between seeing the name and opening it: its holder has just let go of it
-    std::optional<Outcome> inTheWay;
+    std::optional<Outcome> refused = std::nullopt;
+    int error = 0;  // why the file could not be made or opened
 };
+
+OpenedFile Opened(int descriptor, bool made) {
+    return {descriptor, made, false, std::nullopt, 0};
+}
+
+OpenedFile Refused(Outcome why, int error = 0) {
+    return {-1, false, false, why, error};
+}
+
+// Whether every write into the folder would meet the same failure as making or opening the lock file there: then the
+// writes that follow fail and say so themselves. A lock file that can't be opened in a folder that can be written to
+// is another program's, and nothing would keep that one out.
+bool WritesFailAlike(const fs::path& folder, int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+        case EROFS:
+        case ENOSPC:
+        case EDQUOT: return true;
+        case EACCES:
+        case EPERM: return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0;
+        default: return false;
+    }
+}
+
+OpenedFile Failed(const fs::path& folder, int error) {
+    return Refused(WritesFailAlike(folder, error) ? Outcome::Unwritable : Outcome::Unopenable, error);
+}
 
 // The file is made anew where there is none, so that only what this program made is ever removed unlocked. An
 // existing name is looked at before it is opened, for opening a device may do something, and again once it is open.
-OpenedFile OpenLockFile(const fs::path& file) {
+OpenedFile OpenLockFile(const fs::path& folder, const fs::path& file) {
     const int fresh = open(file.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fresh >= 0) return {fresh, true, false, std::nullopt};
-    if (errno != EEXIST) return {-1, false, false, std::nullopt};
-    if (const auto kind = KindInTheWay(file)) return {-1, false, false, kind};
+    if (fresh >= 0) return Opened(fresh, true);
+    if (errno != EEXIST) return Failed(folder, errno);
+    if (const auto kind = KindInTheWay(file)) return Refused(*kind);
     const int existing = open(file.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    // Replaced meanwhile by a folder or a link, the open refuses it.
-    if (existing < 0) return {-1, false, errno == ENOENT, KindInTheWay(file)};
+    if (existing < 0) {
+        const int error = errno;
+        if (error == ENOENT) return {-1, false, true, std::nullopt, 0};
+        // Replaced meanwhile by a folder or a link, the open refuses it.
+        if (const auto kind = KindInTheWay(file)) return Refused(*kind);
+        return Failed(folder, error);
+    }
     struct stat opened {};
     if (fstat(existing, &opened) == 0) {
         if (const auto kind = KindInTheWay(opened.st_mode)) {
             close(existing);
-            return {-1, false, false, kind};
+            return Refused(*kind);
         }
     }
-    return {existing, false, false, std::nullopt};
+    return Opened(existing, false);
 }
 
 }  // namespace
@@ -71,10 +105,9 @@ OpenedFile OpenLockFile(const fs::path& file) {
 FolderLock::Attempt FolderLock::Take(const fs::path& folder) {
     const fs::path file = folder / FILE_NAME;
     for (;;) {
-        const auto [descriptor, made, vanished, inTheWay] = OpenLockFile(file);
-        if (inTheWay) return *inTheWay;
+        const auto [descriptor, made, vanished, refused, openError] = OpenLockFile(folder, file);
         if (vanished) continue;
-        if (descriptor < 0) return Outcome::Unwritable;
+        if (refused) return {*refused, openError};
         const int error = LockWhole(descriptor);
         // A holder removes the name before it lets go, so whoever opened the file before that and then got the lock
         // holds an orphan, and has to open the name anew.

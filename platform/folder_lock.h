@@ -19,6 +19,9 @@ public:
         Folder,
         Link,
         OtherKind,  // a pipe, a socket or a device
+        // The lock file is there but can't be opened, or can't be made for another reason than that the folder can't
+        // be written to; `error` tells what the system answered.
+        Unopenable,
         // The file system offers no locks; `error` tells what it answered.
         NoLocks,
     };

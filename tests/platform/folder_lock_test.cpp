@@ -153,4 +153,22 @@ TEST(FolderLock, LetsTheWritesOfAFolderThatCantBeWrittenToFail) {
     EXPECT_TRUE(IsEmpty(folder.Path()));
 }
 
+// Another user's program holds the folder with a lock file that this one can't open. The folder itself can be
+// written to, so nothing else would keep the two apart.
+TEST(FolderLock, RefusesALockFileThatItCantOpenInAFolderThatItCanWrite) {
+    const TempFolder folder;
+    const fs::path file = folder / FolderLock::FILE_NAME;
+    ASSERT_TRUE(SaveFile(file, ""));
+    fs::permissions(file, fs::perms::none);
+    const std::string before = Listing(folder.Path());
+    std::thread([&] {
+        GiveUpPrivileges();
+        const auto attempt = FolderLock::Take(folder.Path());
+        EXPECT_EQ(attempt.outcome, Outcome::Unopenable);
+        EXPECT_EQ(attempt.error, EACCES);
+        EXPECT_FALSE(attempt.lock.Holds() || attempt.MayGoAhead());
+    }).join();
+    EXPECT_EQ(Listing(folder.Path()), before);
+}
+
 }  // namespace

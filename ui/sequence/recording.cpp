@@ -84,15 +84,16 @@ bool RenderFrameAfter(const FrameFile& frame) {
     return true;
 }
 
-std::string Refusal(const std::filesystem::path& folder, FolderLock::Outcome outcome) {
+std::string Refusal(const std::filesystem::path& folder, const FolderLock::Attempt& attempt) {
     using enum FolderLock::Outcome;
-    if (outcome == Held) return "Another running program is storing a zoom sequence in this folder.";
-    const char* kind = outcome == Folder ? "a folder"
-                       : outcome == Link ? "a symbolic link"
-                                         : "a pipe, a socket or a device";
+    if (attempt.outcome == Held) return "Another running program is storing a zoom sequence in this folder.";
+    const std::string what = attempt.outcome == Folder      ? "is a folder, not a file"
+                             : attempt.outcome == Link      ? "is a symbolic link, not a file"
+                             : attempt.outcome == OtherKind ? "is a pipe, a socket or a device, not a file"
+                                                            : "can't be opened (" +
+                                                                  std::generic_category().message(attempt.error) + ")";
     return "This folder can't be locked against other programs: its lock file\n" +
-           (folder / FolderLock::FILE_NAME).string() + "\nis " + kind +
-           ", not a file.\n\nRemove it, or choose another folder.";
+           (folder / FolderLock::FILE_NAME).string() + "\n" + what + ".\n\nRemove it, or choose another folder.";
 }
 
 std::string NoLocksQuestion(int error) {
@@ -121,7 +122,7 @@ std::optional<FolderLock> ClaimSequenceFolder(const std::filesystem::path& folde
         }
         return std::nullopt;
     }
-    ShowError(g_mainWindow, Refusal(folder, attempt.outcome));
+    ShowError(g_mainWindow, Refusal(folder, attempt));
     return std::nullopt;
 }
 
