@@ -87,11 +87,11 @@ bool RenderFrameAfter(const FrameFile& frame) {
 std::string Refusal(const std::filesystem::path& folder, const FolderLock::Attempt& attempt) {
     using enum FolderLock::Outcome;
     if (attempt.outcome == Held) return "Another running program is storing a zoom sequence in this folder.";
-    const std::string what = attempt.outcome == Folder      ? "is a folder, not a file"
-                             : attempt.outcome == Link      ? "is a symbolic link, not a file"
-                             : attempt.outcome == OtherKind ? "is a pipe, a socket or a device, not a file"
-                                                            : "can't be opened (" +
-                                                                  std::generic_category().message(attempt.error) + ")";
+    const std::string what = attempt.outcome == Folder ? "is a folder, not a file"
+                             : attempt.outcome == Link ? "is a symbolic link, not a file"
+                             : attempt.outcome == OtherKind
+                                 ? "is a pipe, a socket or a device, not a file"
+                                 : "can't be opened (" + std::generic_category().message(attempt.error) + ")";
     return "This folder can't be locked against other programs: its lock file\n" +
            (folder / FolderLock::FILE_NAME).string() + "\n" + what + ".\n\nRemove it, or choose another folder.";
 }
