@@ -16,6 +16,7 @@
 #include "platform/picture.h"
 #include "tests/support/claiming_jpeg.h"
 #include "tests/support/data_limit.h"
+#include "tests/support/one_pixel_gif.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -120,14 +121,6 @@ TEST(Picture, TakesTheMemoryOfThePictureNotOfTheFile) {
     EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
 }
 
-// A GIF of one pixel, in the colour 0x102030, at (left, top) on a screen of the given size.
-std::string Gif(int screenWidth, int screenHeight, int left, int top) {
-    const auto word = [](int value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
-    using namespace std::string_literals;
-    return "GIF89a"s + word(screenWidth) + word(screenHeight) + "\x80\0\0\x10\x20\x30\0\0\0,"s + word(left) +
-           word(top) + word(1) + word(1) + "\0\2\2D\1\0;"s;
-}
-
 // Qt tells the size of a GIF's first frame, but decodes it onto the whole screen.
 TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
     const TempFolder folder;
@@ -136,8 +129,8 @@ TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
         std::string gif;
         Rect decoded;
     } cases[] = {
-        {"a screen of 3000 x 2000 around one pixel", Gif(3000, 2000, 0, 0), {0, 0, 3000, 2000}},
-        {"a pixel beyond a screen of no size", Gif(0, 0, 500, 400), {0, 0, 501, 401}},
+        {"a screen of 3000 x 2000 around one pixel", OnePixelGif(3000, 2000, 0, 0), {0, 0, 3000, 2000}},
+        {"a pixel beyond a screen of no size", OnePixelGif(0, 0, 500, 400), {0, 0, 501, 401}},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SaveFile(folder / "picture.gif", c.gif));
@@ -147,7 +140,7 @@ TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
         EXPECT_EQ((Rect{0, 0, loaded.width, loaded.height}), c.decoded) << c.what;
     }
 
-    ASSERT_TRUE(SaveFile(folder / "beyond.gif", Gif(65535, 65535, 0, 0)));
+    ASSERT_TRUE(SaveFile(folder / "beyond.gif", OnePixelGif(65535, 65535, 0, 0)));
     const LoadedPicture beyond = LoadPicture(folder / "beyond.gif");
     EXPECT_FALSE(beyond.bitmap);
     EXPECT_TRUE(beyond.tooLarge);
@@ -155,7 +148,7 @@ TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
 
     // 35 bytes that would take 1 GB, refused before the decoder begins: under a limit of 1 GB more it is refused
     // as too large, in little memory.
-    ASSERT_TRUE(SaveFile(folder / "screen.gif", Gif(16000, 16000, 0, 0)));
+    ASSERT_TRUE(SaveFile(folder / "screen.gif", OnePixelGif(16000, 16000, 0, 0)));
     const auto load = [&] {
         if (!LimitDataTo(std::uint64_t{1} << 30)) std::_Exit(2);
         const LoadedPicture refused = LoadPicture(folder / "screen.gif");
@@ -174,7 +167,7 @@ TEST(Picture, DecodesOnManyThreadsAtOnce) {
     QImage large(2000, 1500, QImage::Format_RGB32);
     large.fill(qRgb(10, 200, 30));
     ASSERT_TRUE(SaveFile(folder / "large.jpg", JpegOf(large).toStdString()));
-    ASSERT_TRUE(SaveFile(folder / "dot.gif", Gif(1, 1, 0, 0)));
+    ASSERT_TRUE(SaveFile(folder / "dot.gif", OnePixelGif(1, 1, 0, 0)));
     const int limitBefore = QImageReader::allocationLimit();
 
     std::atomic<int> wrong = 0;
