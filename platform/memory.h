@@ -3,13 +3,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <type_traits>
 
-// The bytes that this process could still fill. The system promises more memory than it has and kills whoever takes it
-// at its word, so anything huge asks here first.
+// The bytes that this process could still fill: the least of what the machine has free, what its cgroup and every
+// cgroup above it still allow, and what its limits on address space and data leave. The system promises more memory
+// than it has and kills whoever takes it at its word, so anything huge asks here first.
 std::uint64_t AvailableMemory();
+
+// The same, as the files of /proc and /sys under `root` tell it.
+std::uint64_t AvailableMemoryIn(const std::filesystem::path& root);
 
 // An array that starts as zero bytes and takes up memory only as far as it is written: an orbit may be allowed a
 // billion iterations and escape after a hundred.

@@ -86,7 +86,7 @@ TEST_F(Render, NoMemoryForTheOrbitOrAThreadFailsOnEveryPath) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the sanitizers don't survive a limit on the address space";
 #endif
-    const auto failsWithin = [&](rlim_t spareBytes, int iterations) {
+    const auto renderWithin = [&](rlim_t spareBytes, int iterations) {
         rlimit unlimited{};
         getrlimit(RLIMIT_AS, &unlimited);
         rlim_t pages = 0;
@@ -95,18 +95,29 @@ TEST_F(Render, NoMemoryForTheOrbitOrAThreadFailsOnEveryPath) {
         setrlimit(RLIMIT_AS, &tight);
         const bool finished = engine.Render(WIDTH, HEIGHT, iterations);
         setrlimit(RLIMIT_AS, &unlimited);
-        return !finished && engine->TakeRenderFailure() && !engine->IsRunning();
+        return finished;
+    };
+    // The render's failure, or nothing when it didn't fail as a render should.
+    const auto failureWithin = [&](rlim_t spareBytes, int iterations) {
+        const bool finished = renderWithin(spareBytes, iterations);
+        const std::optional<std::string> failure = engine->TakeRenderFailure();
+        return !finished && !engine->IsRunning() ? failure.value_or("") : "";
     };
     // Says on the standard error what went wrong.
     const auto tryAllPaths = [&] {
         std::string wrong;
-        if (!failsWithin(1 << 20, 50)) wrong += "a render without room for its threads; ";
+        if (failureWithin(1 << 20, 50).empty()) wrong += "a render without room for its threads; ";
         for (const char* zoom : {"1e20", "1e700", "1e5000"}) {
             GoToBranch(zoom);
-            if (!failsWithin(1 << 30, INT_MAX)) {
+            // The orbit is given what is left of the address space, and runs out of it soon, since it never escapes.
+            if (failureWithin(16 << 20, INT_MAX).find("memory") == std::string::npos) {
                 wrong += std::string("a render without room for its orbit at ") + zoom + "; ";
             }
             if (!engine.Render(WIDTH, HEIGHT, 50)) wrong += std::string("the render after it at ") + zoom + "; ";
+        }
+        // Far outside the set every orbit escapes at once, however many iterations it may take.
+        if (!engine->SetPosition("2", "2", "1e20") || !renderWithin(1 << 30, INT_MAX)) {
+            wrong += "an orbit that may take all iterations and escapes at once; ";
         }
         std::cerr << wrong;
         std::exit(wrong.empty() && !HasFailure() ? 0 : 1);

@@ -7,11 +7,16 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <atomic>
 #include <climits>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/picture.h"
 #include "tests/support/claiming_jpeg.h"
+#include "tests/support/data_limit.h"
+#include "tests/support/one_pixel_gif.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -114,6 +119,71 @@ TEST(Picture, TakesTheMemoryOfThePictureNotOfTheFile) {
         std::_Exit(sparse && zeros && modest ? 0 : 1);
     };
     EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
+}
+
+// Qt tells the size of a GIF's first frame, but decodes it onto the whole screen.
+TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
+    const TempFolder folder;
+    const struct {
+        const char* what;
+        std::string gif;
+        Rect decoded;
+    } cases[] = {
+        {"a screen of 3000 x 2000 around one pixel", OnePixelGif(3000, 2000, 0, 0), {0, 0, 3000, 2000}},
+        {"a pixel beyond a screen of no size", OnePixelGif(0, 0, 500, 400), {0, 0, 501, 401}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SaveFile(folder / "picture.gif", c.gif));
+        const LoadedPicture loaded = LoadPicture(folder / "picture.gif");
+        ASSERT_TRUE(loaded.bitmap) << c.what;
+        EXPECT_EQ(loaded.bitmap->Bounds(), c.decoded) << c.what;
+        EXPECT_EQ((Rect{0, 0, loaded.width, loaded.height}), c.decoded) << c.what;
+    }
+
+    ASSERT_TRUE(SaveFile(folder / "beyond.gif", OnePixelGif(65535, 65535, 0, 0)));
+    const LoadedPicture beyond = LoadPicture(folder / "beyond.gif");
+    EXPECT_FALSE(beyond.bitmap);
+    EXPECT_TRUE(beyond.tooLarge);
+    EXPECT_EQ((Rect{0, 0, beyond.width, beyond.height}), (Rect{0, 0, 65535, 65535}));
+
+    // 35 bytes that would take 1 GB, refused before the decoder begins: under a limit of 1 GB more it is refused
+    // as too large, in little memory.
+    ASSERT_TRUE(SaveFile(folder / "screen.gif", OnePixelGif(16000, 16000, 0, 0)));
+    const auto load = [&] {
+        if (!LimitDataTo(std::uint64_t{1} << 30)) std::_Exit(2);
+        const LoadedPicture refused = LoadPicture(folder / "screen.gif");
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const bool modest = usage.ru_maxrss < (256 << 10);  // kilobytes
+        const bool told = refused.tooLarge && refused.width == 16000 && refused.height == 16000;
+        std::_Exit(!refused.bitmap && told && modest ? 0 : 1);
+    };
+    EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
+}
+
+// Qt's limit on its decoders is one for the whole process: one picture's limit must not hold another's decoder.
+TEST(Picture, DecodesOnManyThreadsAtOnce) {
+    const TempFolder folder;
+    QImage large(2000, 1500, QImage::Format_RGB32);
+    large.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(SaveFile(folder / "large.jpg", JpegOf(large).toStdString()));
+    ASSERT_TRUE(SaveFile(folder / "dot.gif", OnePixelGif(1, 1, 0, 0)));
+    const int limitBefore = QImageReader::allocationLimit();
+
+    std::atomic<int> wrong = 0;
+    std::vector<std::jthread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 12; ++i) {
+                const bool jpeg = (i + t) % 2 == 0;
+                const auto bitmap = LoadPictureBitmap(folder / (jpeg ? "large.jpg" : "dot.gif"));
+                if (!bitmap || bitmap->Bounds() != (jpeg ? Rect{0, 0, 2000, 1500} : Rect{0, 0, 1, 1})) ++wrong;
+            }
+        });
+    }
+    threads.clear();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(QImageReader::allocationLimit(), limitBefore);
 }
 
 // A texture is read while the image is coloured: a file that makes the reader wait would stop the window.

@@ -12,6 +12,7 @@
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
 #include "tests/support/claiming_jpeg.h"
+#include "tests/support/one_pixel_gif.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
@@ -349,6 +350,8 @@ TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
         {BROWSE_TEXTURE, "Select texture", "empty.jpg", ""},
         {FROM_IMAGE, "Open image", "huge.jpg", JpegClaiming(60000, 60000), "60000 x 60000 pixels is too large"},
         {BROWSE_TEXTURE, "Select texture", "huge.jpg", JpegClaiming(60000, 60000), "too large for the memory"},
+        {BROWSE_TEXTURE, "Select texture", "screen.gif", OnePixelGif(65535, 65535),
+         "65535 x 65535 pixels is too large"},
     };
     const std::string settings = AllSettings();
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
 #include "tests/support/claiming_jpeg.h"
+#include "tests/support/one_pixel_gif.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/image_match/match_search.h"
 #include "ui/qt_conversions.h"
@@ -136,6 +137,8 @@ TEST_F(ImageMatch, AFailureEndsTheSearchAndSavesNothing) {
         {"could not be loaded", [&] { ASSERT_TRUE(SaveFile(m_target, "no picture")); }},
         {"The picture of 60000 x 60000 pixels is too large for the memory",
          [&] { ASSERT_TRUE(SaveFile(m_target, JpegClaiming(60000, 60000))); }},
+        {"The picture of 65535 x 65535 pixels is too large for the memory",
+         [&] { ASSERT_TRUE(SaveFile(m_target, OnePixelGif(65535, 65535))); }},
         {"is 90 x 160, but the image is 160 x 90", [&] { SaveAsTarget(Bitmap(90, 160)); }},
         {"Could not save parameters",
          [&] {
