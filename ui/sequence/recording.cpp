@@ -84,16 +84,23 @@ bool RenderFrameAfter(const FrameFile& frame) {
     return true;
 }
 
+// What stands in the lock's way, as the end of a sentence about the lock file.
+std::string WhatTheLockFileIs(const FolderLock::Attempt& attempt) {
+    switch (attempt.outcome) {
+        case FolderLock::Outcome::Folder: return "is a folder, not a file";
+        case FolderLock::Outcome::Link: return "is a symbolic link, not a file";
+        case FolderLock::Outcome::OtherKind: return "is a pipe, a socket or a device, not a file";
+        default: return "can't be opened (" + std::generic_category().message(attempt.error) + ")";
+    }
+}
+
 std::string Refusal(const std::filesystem::path& folder, const FolderLock::Attempt& attempt) {
-    using enum FolderLock::Outcome;
-    if (attempt.outcome == Held) return "Another running program is storing a zoom sequence in this folder.";
-    const std::string what = attempt.outcome == Folder ? "is a folder, not a file"
-                             : attempt.outcome == Link ? "is a symbolic link, not a file"
-                             : attempt.outcome == OtherKind
-                                 ? "is a pipe, a socket or a device, not a file"
-                                 : "can't be opened (" + std::generic_category().message(attempt.error) + ")";
+    if (attempt.outcome == FolderLock::Outcome::Held) {
+        return "Another running program is storing a zoom sequence in this folder.";
+    }
     return "This folder can't be locked against other programs: its lock file\n" +
-           (folder / FolderLock::FILE_NAME).string() + "\n" + what + ".\n\nRemove it, or choose another folder.";
+           (folder / FolderLock::FILE_NAME).string() + "\n" + WhatTheLockFileIs(attempt) +
+           ".\n\nRemove it, or choose another folder.";
 }
 
 std::string NoLocksQuestion(int error) {
