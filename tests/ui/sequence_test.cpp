@@ -14,6 +14,7 @@
 #include "platform/picture.h"
 #include "tests/support/folder_listing.h"
 #include "tests/support/no_locks.h"
+#include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
 #include "ui/sequence/examine_dialog.h"
@@ -355,15 +356,22 @@ TEST_F(Sequence, IsRefusedAFolderWhoseLockIsNoFile) {
         const char* kind;
         std::function<void()> make;
     } cases[] = {
-        {"a folder", [&] { fs::create_directory(lock); }},
-        {"a symbolic link", [&] { fs::create_symlink(outside / "missing", lock); }},
-        {"a symbolic link", [&] { fs::create_symlink(outside / "file", lock); }},
+        {"is a folder, not a file", [&] { fs::create_directory(lock); }},
+        {"is a symbolic link, not a file", [&] { fs::create_symlink(outside / "missing", lock); }},
+        {"is a symbolic link, not a file", [&] { fs::create_symlink(outside / "file", lock); }},
+        // Another user's, in a folder that this program may write to. Last, for this thread gives up its privileges.
+        {"can't be opened (Permission denied)",
+         [&] {
+             ASSERT_TRUE(SaveFile(lock, ""));
+             fs::permissions(lock, fs::perms::owner_read);
+             GiveUpPrivileges();
+         }},
     };
     int attempt = 0;
     for (const auto& c : cases) {
         c.make();
         const std::string before = Listing(m_frames) + Listing(outside);
-        const QString refusal = QString::fromStdString(lock.string() + "\nis " + c.kind + ", not a file.");
+        const QString refusal = QString::fromStdString(lock.string() + "\n" + c.kind + ".");
         ExpectFileDialog("Save Location Parameters", m_folder / ("saved " + std::to_string(++attempt) + ".zvr"));
         ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
         ExpectFileDialog("Folder:", m_frames);
