@@ -144,6 +144,35 @@ protected:
         Settle();
     }
 
+    // Stores a sequence and takes away its frames after the third, as a kill would leave them. The names of all frames.
+    std::vector<std::string> StoreAndLoseTheLastFrames() {
+        GoTo(RE, IM, "8");
+        Store(2, true);
+        const std::vector<std::string> whole = NamesIn(m_frames);
+        for (const FrameFile& frame : FramesIn(m_frames)) {
+            if (frame.number <= 3) continue;
+            fs::remove(frame.path);
+            fs::remove(frame.JpegPath());
+        }
+        return whole;
+    }
+
+    // Ctrl+Q into the frames' folder, with the location saved under that name first, and then a resume from there:
+    // each brings the message, answered with that button, and no sequence starts.
+    void ExpectNeitherStoredNorResumed(const QString& message, QMessageBox::StandardButton button = QMessageBox::Ok,
+                                       const std::string& saved = "elsewhere.zvr") {
+        ExpectFileDialog("Save Location Parameters", m_folder / saved);
+        ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
+        ExpectFileDialog("Folder:", m_frames);
+        ExpectMessage(message, button);
+        PressKey(Qt::Key_Q, Qt::ControlModifier);
+        WaitUntil([&] { return AllAnswered(); });
+        Settle();
+        EXPECT_EQ(g_sequenceFrame, 0);
+        Resume(m_frames, message, button);
+        EXPECT_EQ(g_sequenceFrame, 0);
+    }
+
     void Examine() {
         ExpectFileDialog("Open location", m_frames / "deep.zvr");
         Choose(IDM_EXAMINE_ZOOM_SEQUENCE);
@@ -310,29 +339,13 @@ TEST_F(Sequence, IsStoredIntoAFolderByOneProgramAtATime) {
     Settle();
     EXPECT_TRUE(FolderLock::Take(m_frames).lock.Holds()) << "released when it is stopped";
 
-    GoTo(RE, IM, "8");
-    Store(2, true);
-    const std::vector<std::string> whole = NamesIn(m_frames);
-    for (const FrameFile& frame : FramesIn(m_frames)) {
-        if (frame.number <= 3) continue;
-        fs::remove(frame.path);
-        fs::remove(frame.JpegPath());
-    }
+    const std::vector<std::string> whole = StoreAndLoseTheLastFrames();
     // Another program holds the folder. A lock of its own is as good as one in another process.
     FolderLock other = FolderLock::Take(m_frames).lock;
     ASSERT_TRUE(other.Holds());
     const auto before = ContentsOf(m_frames);
 
-    ExpectFileDialog("Save Location Parameters", m_folder / "elsewhere.zvr");
-    ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
-    ExpectFileDialog("Folder:", m_frames);
-    ExpectMessage("Another running program is storing a zoom sequence in this folder.");
-    PressKey(Qt::Key_Q, Qt::ControlModifier);
-    WaitUntil([&] { return AllAnswered(); });
-    Settle();
-    EXPECT_EQ(g_sequenceFrame, 0);
-    Resume(m_frames, "Another running program is storing a zoom sequence in this folder.");
-    EXPECT_EQ(g_sequenceFrame, 0);
+    ExpectNeitherStoredNorResumed("Another running program is storing a zoom sequence in this folder.");
     EXPECT_EQ(ContentsOf(m_frames), before);
 
     // What a kill of that program leaves.
@@ -372,16 +385,7 @@ TEST_F(Sequence, IsRefusedAFolderWhoseLockIsNoFile) {
         c.make();
         const std::string before = Listing(m_frames) + Listing(outside);
         const QString refusal = QString::fromStdString(lock.string() + "\n" + c.kind + ".");
-        ExpectFileDialog("Save Location Parameters", m_folder / ("saved " + std::to_string(++attempt) + ".zvr"));
-        ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
-        ExpectFileDialog("Folder:", m_frames);
-        ExpectMessage(refusal);
-        PressKey(Qt::Key_Q, Qt::ControlModifier);
-        WaitUntil([&] { return AllAnswered(); });
-        Settle();
-        EXPECT_EQ(g_sequenceFrame, 0);
-        Resume(m_frames, refusal);
-        EXPECT_EQ(g_sequenceFrame, 0);
+        ExpectNeitherStoredNorResumed(refusal, QMessageBox::Ok, "saved " + std::to_string(++attempt) + ".zvr");
         EXPECT_EQ(Listing(m_frames) + Listing(outside), before) << c.kind;
         fs::remove(lock);
     }
@@ -389,28 +393,12 @@ TEST_F(Sequence, IsRefusedAFolderWhoseLockIsNoFile) {
 
 // Only the user can tell whether another program might store there meanwhile.
 TEST_F(Sequence, IsStoredWithoutALockOnlyWhereTheUserSaysSo) {
-    GoTo(RE, IM, "8");
-    Store(2, true);
-    const std::vector<std::string> whole = NamesIn(m_frames);
-    for (const FrameFile& frame : FramesIn(m_frames)) {
-        if (frame.number <= 3) continue;
-        fs::remove(frame.path);
-        fs::remove(frame.JpegPath());
-    }
+    const std::vector<std::string> whole = StoreAndLoseTheLastFrames();
     const NoLocksIn noLocks(m_frames, ENOLCK);
     const std::string before = Listing(m_frames);
     const QString question = "The file system of this folder offers no locks (No locks available).";
 
-    ExpectFileDialog("Save Location Parameters", m_folder / "elsewhere.zvr");
-    ExpectDialogFilled("Jpeg properties", {{1000, "160"}});
-    ExpectFileDialog("Folder:", m_frames);
-    ExpectMessage(question, QMessageBox::No);
-    PressKey(Qt::Key_Q, Qt::ControlModifier);
-    WaitUntil([&] { return AllAnswered(); });
-    Settle();
-    EXPECT_EQ(g_sequenceFrame, 0);
-    Resume(m_frames, question, QMessageBox::No);
-    EXPECT_EQ(g_sequenceFrame, 0);
+    ExpectNeitherStoredNorResumed(question, QMessageBox::No);
     EXPECT_EQ(Listing(m_frames), before);
 
     Resume(m_frames, question, QMessageBox::Yes);
