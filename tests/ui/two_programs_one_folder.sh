@@ -37,20 +37,12 @@ trap 'kill -KILL "$first" 2>/dev/null || true; finish' EXIT
 kill -STOP "$first"
 before=$(contents)
 
-# The same start, but its location saved nowhere; the folder chooser then starts at the folder. No path is typed, for
-# file dialogs complete a path meanwhile.
+# The same start, but its location saved nowhere.
 XDG_CONFIG_HOME=$other XDG_CACHE_HOME=$other XDG_STATE_HOME=$other XDG_RUNTIME_DIR=$other "$other/zuvrak" &
 second=$!
 await "the second window" focus "Orvenzo 2"
-xdotool key ctrl+o
-answer "Open Location Parameters" start.zvr
-await "the second location" has_focus "Orvenzo 2 - $frames/start.zvr"
-xdotool key ctrl+2 ctrl+q
-await "the save dialog" has_focus "Save Location Parameters"
-xdotool key Escape
-answer "Jpeg properties" 320
-answer "Folder:"
-answer "Error"
+open_location start.zvr
+store_unsaved "Error"
 await "the second window" has_focus "Orvenzo 2 - $frames/start.zvr"
 resume
 answer "Error"

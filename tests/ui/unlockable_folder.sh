@@ -37,20 +37,13 @@ window_of() {
 # show WINDOW LOCATION: the program of that window opens the location.
 show() {
     await "the window" is_focused "$1"
-    xdotool key ctrl+o
-    answer "Open Location Parameters" "$2"
-    await "the location" has_focus "Orvenzo 2 - $frames/$2"
+    open_location "$2"
 }
 # store_into WINDOW ANSWER...: asks the program of that window to store a sequence here, with its location saved nowhere,
 # and confirms the dialogs with those titles that follow.
 store_into() {
     await "the window" is_focused "$1"
-    xdotool key ctrl+2 ctrl+q
-    await "the save dialog" has_focus "Save Location Parameters"
-    xdotool key Escape
-    answer "Jpeg properties" 320
-    answer "Folder:"
-    for title in "${@:2}"; do answer "$title"; done
+    store_unsaved "${@:2}"
 }
 # resume_from WINDOW ANSWER...: the same for a resume of deep.zvr.
 resume_from() {

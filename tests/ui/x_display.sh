@@ -44,17 +44,35 @@ answer() {
     xdotool key Return
 }
 
-# store_sequence LOCATION SAVED: opens the location of the working directory and stores a zoom-out sequence of it there,
-# at zoom size 2 and 320 pixels wide, with pictures, saving the location as SAVED first.
-store_sequence() {
+# open_location LOCATION: the window with the keyboard opens the location of the working directory.
+open_location() {
     xdotool key ctrl+o
     answer "Open Location Parameters" "$1"
     await "the location" has_focus "Orvenzo 2 - $PWD/$1"
+}
+
+# store_sequence LOCATION SAVED: opens the location of the working directory and stores a zoom-out sequence of it there,
+# at zoom size 2 and 320 pixels wide, with pictures, saving the location as SAVED first.
+store_sequence() {
+    open_location "$1"
     xdotool key ctrl+2 ctrl+q
     answer "Save Location Parameters" "$2"
     answer "Jpeg properties" 320
     answer "Folder:"
     answer "Orvenzo"
+}
+
+# store_unsaved ANSWER...: the window with the keyboard stores a zoom-out sequence of the location it has opened into
+# the location's folder, at zoom size 2 and 320 pixels wide, with its location saved nowhere; the folder chooser then
+# starts at that folder, and no path is typed, for file dialogs complete a path meanwhile. The dialogs with those
+# titles that follow are confirmed.
+store_unsaved() {
+    xdotool key ctrl+2 ctrl+q
+    await "the save dialog" has_focus "Save Location Parameters"
+    xdotool key Escape
+    answer "Jpeg properties" 320
+    answer "Folder:"
+    for title in "$@"; do answer "$title"; done
 }
 
 Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
