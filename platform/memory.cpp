@@ -142,12 +142,12 @@ std::optional<fs::path> OwnCgroup(std::string_view cgroups, CgroupVersion versio
 }
 
 // Lowers `left` to what one cgroup still allows. File pages that were read and not used again are given back before
-// the system kills. A limit above `left` can't lower it, and its usage isn't read.
+// the system kills. A limit above `left` may still lower it, by what the cgroup already holds.
 void LowerToCgroup(std::uint64_t& left, const fs::path& folder, CgroupVersion version) {
     const bool two = version == CgroupVersion::Two;
     const auto take = [&](const char* limitFile, const char* usageFile) {
         const auto limit = LeadingNumber(TextOf(folder / limitFile));
-        if (!limit || *limit >= left) return;
+        if (!limit || *limit == UNLIMITED) return;
         const auto usage = LeadingNumber(TextOf(folder / usageFile));
         const auto reclaimable =
             FieldIn(TextOf(folder / "memory.stat"), two ? "inactive_file " : "total_inactive_file ");
