@@ -18,6 +18,15 @@ double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
 }
 #endif
 
+#ifdef HANG
+// Spins for ever, at the first call that the trial makes.
+double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
+    for (volatile bool spinning = true; spinning;) {
+    }
+    return 0;
+}
+#endif
+
 #if defined(ONE_MORE) || defined(WRONG_FORMULA) || defined(NUDGE) || defined(MISREAD)
 #include <dlfcn.h>
 
