@@ -64,8 +64,8 @@ bool PassesInChild(const std::function<bool()>& trial, std::chrono::milliseconds
     const pid_t child = fork();
     if (child == 0) {
         close(verdictIn);
-        // A trial that hangs would outlive a parent that is ended meanwhile, by whatever signal. A parent that ended
-        // before the child asked has made it the child of another.
+        // A hung trial would run on after its parent has ended, by whatever signal. A parent that ended before the
+        // child asked has handed it to another already.
         if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(0);
         RunTrial(trial, verdictOut);
     }
