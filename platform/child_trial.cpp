@@ -60,9 +60,13 @@ bool PassesInChild(const std::function<bool()>& trial, std::chrono::milliseconds
     if (pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
     const auto [verdictIn, verdictOut] = pipeEnds;
 
+    const pid_t parent = getpid();
     const pid_t child = fork();
     if (child == 0) {
         close(verdictIn);
+        // A hung trial would run on after its parent has ended, by whatever signal. A parent that ended before the
+        // child asked has handed it to another already.
+        if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(0);
         RunTrial(trial, verdictOut);
     }
     close(verdictOut);

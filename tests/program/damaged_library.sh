@@ -4,11 +4,11 @@
 # its first render that the library is missing, and goes on; the renderer gives the counts of the path that needs no
 # library.
 #
-#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr CMAKE BUILD_FOLDER COUNTS_ONE_MORE WRONG_FORMULA
+#     damaged_library.sh ZUVRAK RENDER_LOCATION LIBRARY FILE.zvr CMAKE BUILD_FOLDER COUNTS_ONE_MORE WRONG_FORMULA MISREADS
 #
-# The last two wrap the library's loops, and take their flaw from the environment.
+# The last three wrap the library's loops, and take their flaw from the environment.
 set -euo pipefail
-render_location=$2 library=$3 location=$4 cmake=$5 build=$6 counts_one_more=$7 wrong_formula=$8
+render_location=$2 library=$3 location=$4 cmake=$5 build=$6 counts_one_more=$7 wrong_formula=$8 misreads=$9
 # Nothing in the programs' search path holds another copy of the library.
 source "$(dirname "$0")/../ui/x_display.sh" "$1" "$library"
 cp "$render_location" "$work"
@@ -41,7 +41,7 @@ loaded_end() {
 damage() {
     local size middle
     size=$(stat -c %s "$library")
-    unset ONE_MORE_POWERS WRONG_FORMULA
+    unset ONE_MORE_POWERS WRONG_FORMULA MISREAD
     case $1 in
     cut-*) head -c "${1#cut-}" "$library" >"$2" ;;
     zeros-from-the-middle)
@@ -69,6 +69,12 @@ damage() {
         cp "$wrong_formula" "$2"
         export WRONG_FORMULA="27 2"
         ;;
+    misreads-*)
+        # Every loop misreads one thing that renders hand it: the glitch thresholds, a start past 0, a bailout above
+        # 4, the factor a = 1 or the weights.
+        cp "$misreads" "$2"
+        export MISREAD=${1#misreads-}
+        ;;
     esac
 }
 
@@ -94,7 +100,7 @@ taskset -c "$processor" "$render_location" "$location" $width $height "$work/flo
 
 size=$(stat -c %s "$library")
 for how in cut-10000 cut-$((size / 2)) cut-$((size - 1)) zeros-from-the-middle dynamic-section code one-more-above-five \
-    wrong-formula; do
+    wrong-formula misreads-{glitch,start,bailout,factor,weights}; do
     damage $how "$work/libxprec.so"
     taskset -c "$processor" "$render_location" "$location" $width $height "$work/damaged.zvb" >/dev/null
     cmp --bytes=$((11 + 4 * width * height)) "$work/floatexp.zvb" "$work/damaged.zvb"

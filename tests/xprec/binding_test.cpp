@@ -66,15 +66,44 @@ TEST(XprecBinding, RefusesALibraryOfWhichOneLoopCountsOneStepMore) {
     }
 }
 
-// Every formula that XPREC_MandelCalc serves is tried: the types 1 to 4 at each of their powers, the others once.
+// Each loop of the library, as "type power": the Mandelbrot loops by power and the general one at 11, and the formulas
+// that XPREC_MandelCalc serves, the types 1 to 4 at each of their powers and the others once.
+std::vector<std::string> Loops() {
+    std::vector<std::string> loops;
+    for (int type = 0; type < FRACTAL_TYPE_COUNT; ++type) {
+        const int highestPower = type == 0 ? 11 : type < 5 ? 5 : 2;
+        for (int power = 2; power <= highestPower; ++power) {
+            loops.push_back(std::to_string(type) + " " + std::to_string(power));
+        }
+    }
+    return loops;
+}
+
 TEST(XprecBinding, RefusesALibraryWrongForOneFormula) {
     const char* const file = "libwrong_formula.so";
     EXPECT_EQ(StatusWith(file, "WRONG_FORMULA", ""), XprecStatus::Loaded);
-    for (int type = 1; type < FRACTAL_TYPE_COUNT; ++type) {
-        for (int power = 2; power <= (type < 5 ? 5 : 2); ++power) {
-            const std::string formula = std::to_string(type) + " " + std::to_string(power);
-            EXPECT_EQ(StatusWith(file, "WRONG_FORMULA", formula), XprecStatus::Missing) << formula;
+    for (const std::string& formula : Loops()) {
+        if (formula.starts_with("0 ")) continue;
+        EXPECT_EQ(StatusWith(file, "WRONG_FORMULA", formula), XprecStatus::Missing) << formula;
+    }
+}
+
+// The loops are tried with what renders hand them: glitch thresholds under which pixels glitch, a start past the steps
+// that a series skipped, the bailout of the settings at start and 4, the factor a = 1 and another, the weights (2, 1).
+// A library that misreads one of them is refused, whether every loop misreads it or one alone.
+TEST(XprecBinding, RefusesALibraryThatMisreadsWhatRendersHandItsLoops) {
+    const char* const file = "libmisreads.so";
+    EXPECT_EQ(StatusWith(file, "MISREAD", ""), XprecStatus::Loaded);
+    for (const std::string misread : {"glitch", "start", "bailout", "factor", "weights"}) {
+        EXPECT_EQ(StatusWith(file, "MISREAD", misread), XprecStatus::Missing) << misread;
+        setenv("MISREAD", misread.c_str(), 1);
+        for (const std::string& loop : Loops()) {
+            // Only the formulas a·z² ± zⁿ read the factor.
+            const int type = std::stoi(loop);
+            if (misread == "factor" && !(type == 42 || type == 43 || (45 <= type && type <= 50))) continue;
+            EXPECT_EQ(StatusWith(file, "MISREAD_LOOP", loop), XprecStatus::Missing) << misread << " by " << loop;
         }
+        unsetenv("MISREAD");
     }
 }
 

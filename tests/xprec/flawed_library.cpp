@@ -18,11 +18,22 @@ double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
 }
 #endif
 
-#if defined(ONE_MORE) || defined(WRONG_FORMULA) || defined(NUDGE)
+#ifdef HANG
+// Spins for ever, at the first call that the trial makes.
+double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
+    for (volatile bool spinning = true; spinning;) {
+    }
+    return 0;
+}
+#endif
+
+#if defined(ONE_MORE) || defined(WRONG_FORMULA) || defined(NUDGE) || defined(MISREAD)
 #include <dlfcn.h>
 
 #include <cstdlib>
 #include <sstream>
+#include <string>
+#include <vector>
 
 // Loops that call the library's own export of their name, which the loader finds after this library's.
 
@@ -149,5 +160,84 @@ int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) 
 int xprec::XPREC_MandelCalc(int type, int power, LOOP_PARAMETERS, double factorAR, double factorAI) {
     const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);
     return Original<MandelCalcFn>("XPREC_MandelCalc")(type, power, NUDGED_ARGUMENTS, factorAR, factorAI);
+}
+#endif
+
+#ifdef MISREAD
+// Every loop, or only the one in MISREAD_LOOP ("type power"; type 0 for the Mandelbrot loops, whose general loop is
+// that of power 11), misreads one thing that renders hand it, named in MISREAD:
+//     glitch   the thresholds: it never reports a glitch, and iterates on
+//     start    a start past 0: it begins a step later
+//     bailout  a squared bailout above 4: it takes 4
+//     factor   the factor a = 1: it takes −1
+//     weights  weights other than (1, 1): it takes them swapped
+namespace {
+
+double g_real = 1, g_imag = 1;
+
+bool Misreads(const char* what, int type, int power) {
+    const char* misread = std::getenv("MISREAD");
+    if (misread == nullptr || std::string(misread) != what) return false;
+    std::istringstream loop = Numbers("MISREAD_LOOP");
+    int wrongType = 0, wrongPower = 0;
+    return !(loop >> wrongType >> wrongPower) || (type == wrongType && power == wrongPower);
+}
+
+// The arguments that the loop of that formula misreads, as it reads them, for the time of one call.
+class Misreading {
+public:
+    Misreading(int type, int power, int& start, int& bailout, const double*& glitchThreshold, int maxIter)
+        : m_swapsWeights(Misreads("weights", type, power)) {
+        if (Misreads("glitch", type, power)) {
+            m_noThresholds.assign(maxIter, 0);
+            glitchThreshold = m_noThresholds.data();
+        }
+        if (Misreads("start", type, power) && start > 0) ++start;
+        if (Misreads("bailout", type, power) && bailout > 4) bailout = 4;
+        if (m_swapsWeights) Original<decltype(xprec::SetParts)>("SetParts")(g_imag, g_real);
+    }
+    ~Misreading() {
+        if (m_swapsWeights) Original<decltype(xprec::SetParts)>("SetParts")(g_real, g_imag);
+    }
+    Misreading(const Misreading&) = delete;
+    Misreading& operator=(const Misreading&) = delete;
+
+private:
+    bool m_swapsWeights;
+    std::vector<double> m_noThresholds;
+};
+
+}  // namespace
+
+void xprec::SetParts(double real, double imag) {
+    g_real = real;
+    g_imag = imag;
+    Original<decltype(SetParts)>("SetParts")(real, imag);
+}
+
+#define MISREADING_LOOP(name, power)                                                  \
+    int xprec::name(LOOP_PARAMETERS) {                                                \
+        const Misreading misread(0, power, start, bailout, glitchThreshold, maxIter); \
+        return Original<PerturbationFn>(#name)(LOOP_ARGUMENTS);                       \
+    }
+MISREADING_LOOP(Perturbation4, 2)
+MISREADING_LOOP(Perturbation_3rd, 3)
+MISREADING_LOOP(Perturbation_4th, 4)
+MISREADING_LOOP(Perturbation_5th, 5)
+MISREADING_LOOP(Perturbation_6th, 6)
+MISREADING_LOOP(Perturbation_7th, 7)
+MISREADING_LOOP(Perturbation_8th, 8)
+MISREADING_LOOP(Perturbation_9th, 9)
+MISREADING_LOOP(Perturbation_10th, 10)
+
+int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
+    const Misreading misread(0, 11, start, bailout, glitchThreshold, maxIter);
+    return Original<PerturbationVarFn>("Perturbation_Var")(LOOP_ARGUMENTS, power, binomial);
+}
+
+int xprec::XPREC_MandelCalc(int type, int power, LOOP_PARAMETERS, double factorAR, double factorAI) {
+    const Misreading misread(type, power, start, bailout, glitchThreshold, maxIter);
+    if (Misreads("factor", type, power) && factorAR == 1 && factorAI == 0) factorAR = -1;
+    return Original<MandelCalcFn>("XPREC_MandelCalc")(type, power, LOOP_ARGUMENTS, factorAR, factorAI);
 }
 #endif
