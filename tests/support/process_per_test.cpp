@@ -21,6 +21,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <span>
@@ -79,13 +80,16 @@ void EndWithTheRunningTest(int signal) {
     _exit(128 + signal);
 }
 
-// A test's process ends when its run does, however the run ends: a run that is killed can't end it.
+// A test's process ends when its run does, however the run ends: a run that is killed can't end it. The processes
+// that the test starts are its own.
 void EndWithTheRunner() {
     const char* runner = std::getenv(RUNNER);
     if (!runner) return;
+    const pid_t parent = std::atoi(runner);
+    unsetenv(RUNNER);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     // The run may have ended before this process could ask.
-    if (getppid() != std::atoi(runner)) raise(SIGKILL);
+    if (getppid() != parent) raise(SIGKILL);
 }
 
 // A signal that the run was started to ignore stays ignored, by the run and by its tests.
@@ -358,13 +362,13 @@ bool OfDeathTests(const Suite& suite) {
 }
 
 // The chosen tests in the order that gtest runs them with this seed in one process: it shuffles the suites of death
-// tests among themselves, then the other suites, then the tests of each suite in the order listed. Every test that the
-// program has takes part, chosen or not, so the order comes from the listing of all of them.
+// tests among themselves, then the other suites, then the tests of each suite, suite by suite as they are listed. Every
+// test that the program has takes its draws, chosen or not, so the order comes from the listing of all of them.
 std::vector<std::string> Shuffled(std::vector<Suite> all, const std::vector<std::string>& chosen, int seed) {
     GtestRandom random(seed);
     const auto others = std::find_if_not(all.begin(), all.end(), OfDeathTests);
     std::vector<std::size_t> order(all.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::iota(order.begin(), order.end(), std::size_t{0});
     const auto deaths = static_cast<std::size_t>(others - all.begin());
     random.Shuffle(std::span(order).first(deaths));
     random.Shuffle(std::span(order).subspan(deaths));
