@@ -40,26 +40,33 @@ bool SameName(std::string_view a, std::string_view b) {
     });
 }
 
+// The mark that some editors put before the first line of a UTF-8 text.
+constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
 struct Lines {
     std::vector<std::string> lines;  // each without its line feed, a CR before it kept
     bool crlf = false;               // as the file's first line ends, so the lines written here end
+    bool byteOrderMark = false;      // before the first line, where it is kept
 };
 
 // A settings file is read through the checks of every other file: a FIFO in its place or a file of gigabytes yields
 // the defaults, as a missing file does.
 std::optional<Lines> ReadLines(const std::filesystem::path& path) {
-    const std::optional<std::string> text = ReadWholeFile(path, MAX_SIZE);
-    if (!text) return std::nullopt;
+    const std::optional<std::string> file = ReadWholeFile(path, MAX_SIZE);
+    if (!file) return std::nullopt;
     Lines read;
-    const std::size_t firstEnd = text->find('\n');
-    read.crlf = firstEnd != std::string::npos && firstEnd > 0 && (*text)[firstEnd - 1] == '\r';
-    for (std::string_view rest = *text; !rest.empty();) {
+    std::string_view text = *file;
+    read.byteOrderMark = text.starts_with(BYTE_ORDER_MARK);
+    if (read.byteOrderMark) text.remove_prefix(BYTE_ORDER_MARK.size());
+    const std::size_t firstEnd = text.find('\n');
+    read.crlf = firstEnd != std::string::npos && firstEnd > 0 && text[firstEnd - 1] == '\r';
+    for (std::string_view rest = text; !rest.empty();) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         read.lines.emplace_back(rest.substr(0, end));
         rest.remove_prefix(std::min(end + 1, rest.size()));
     }
     // A last line without its end gets the file's own when it is written back.
-    if (read.crlf && !text->ends_with('\n') && !text->ends_with('\r')) read.lines.back() += '\r';
+    if (read.crlf && !text.ends_with('\n') && !text.ends_with('\r')) read.lines.back() += '\r';
     return read;
 }
 
@@ -129,7 +136,7 @@ void WriteSetting(const char* key, bool on) {
         lines.push_back(entry);
     }
 
-    std::string text;
+    std::string text(read->byteOrderMark ? BYTE_ORDER_MARK : "");
     for (const std::string& line : lines) text.append(line).append("\n");
     std::filesystem::create_directories(path.parent_path(), error);
     std::ignore = SaveFile(path, text);

@@ -50,7 +50,7 @@ TEST_F(Settings, AFileThatCantBeReadGivesTheDefaults) {
 }
 
 // Names are read without regard to case, as they always were, and lines that the program doesn't know are kept. The
-// lines written end as the file's first line does.
+// lines written end as the file's first line does, and a byte-order mark that some editors write stays before it.
 TEST_F(Settings, ASwitchChangesItsOwnLineOnly) {
     const struct {
         const char* before;
@@ -64,6 +64,9 @@ TEST_F(Settings, ASwitchChangesItsOwnLineOnly) {
          "; mine\n[Other]\nAnimateZoom=1\n[settings]\nAnimateZoom=1\nx=y\nShowGlitches=0\n\n[Last]\n"},
         {"; mine\r\nAnimateZoom=0\nx=y", true,
          "; mine\r\nAnimateZoom=0\nx=y\r\n[SETTINGS]\r\nAnimateZoom=1\r\nShowGlitches=0\r\n"},
+        {"\xEF\xBB\xBF[Settings]\r\nAnimateZoom=0\r\n", false,
+         "\xEF\xBB\xBF[Settings]\r\nAnimateZoom=1\r\nShowGlitches=0\r\n"},
+        {"\xEF\xBB\xBF", true, "\xEF\xBB\xBF[SETTINGS]\nAnimateZoom=1\nShowGlitches=0\n"},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(SaveFile(file, c.before));

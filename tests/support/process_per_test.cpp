@@ -1,14 +1,19 @@
 #include "tests/support/process_per_test.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,22 +21,24 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <numeric>
 #include <optional>
-#include <random>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "tests/support/temp_folder.h"
 #include "tests/support/test_report.h"
 
 namespace {
 
 constexpr char IN_ITS_OWN_PROCESS[] = "ORVENZO_TEST_IN_ITS_OWN_PROCESS";
+// The process that runs each test in its own, as its tests are told it.
+constexpr char RUNNER[] = "ORVENZO_TEST_RUNNER";
 
 // The signals that end a run from outside: ctest's, a terminal's and a closed session's.
 constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
@@ -71,6 +78,18 @@ void EndWithTheRunningTest(int signal) {
     sigprocmask(SIG_UNBLOCK, &self, nullptr);
     raise(signal);
     _exit(128 + signal);
+}
+
+// A test's process ends when its run does, however the run ends: a run that is killed can't end it. The processes
+// that the test starts are its own.
+void EndWithTheRunner() {
+    const char* runner = std::getenv(RUNNER);
+    if (!runner) return;
+    const pid_t parent = std::atoi(runner);
+    unsetenv(RUNNER);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The run may have ended before this process could ask.
+    if (getppid() != parent) raise(SIGKILL);
 }
 
 // A signal that the run was started to ignore stays ignored, by the run and by its tests.
@@ -183,8 +202,38 @@ struct Outcome {
     std::string printed;
 };
 
-// Runs this program with these arguments besides its own, and collects what it prints.
-Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
+// A test's report, in a file in memory that the test's process opens by the name of its descriptor: a run that ends
+// however it may leaves no file of it behind.
+class ReportInMemory {
+public:
+    ReportInMemory() : m_descriptor(memfd_create("report", MFD_CLOEXEC)) {
+        if (m_descriptor < 0) throw std::system_error(errno, std::generic_category(), "memfd_create");
+    }
+    ReportInMemory(const ReportInMemory&) = delete;
+    ReportInMemory& operator=(const ReportInMemory&) = delete;
+    ~ReportInMemory() { close(m_descriptor); }
+
+    // The descriptor, to be handed on to the test's process.
+    int Descriptor() const { return m_descriptor; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_descriptor); }
+
+    std::string Text() const {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t got = 0;
+             (got = pread(m_descriptor, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0;) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        }
+        return text;
+    }
+
+private:
+    int m_descriptor;
+};
+
+// Runs this program with these arguments besides its own, and collects what it prints. The test's process gets the
+// descriptor of its report, if one is given, and its output; nothing else of this process's is left open in it.
+Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra, const ReportInMemory* report = nullptr) {
     std::vector<std::string> arguments(argv, argv + argc);
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     std::vector<char*> pointers;
@@ -194,11 +243,12 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
 
     Outcome outcome;
     int pipe[2];
-    if (::pipe(pipe) != 0) return outcome;
+    if (pipe2(pipe, O_CLOEXEC) != 0) return outcome;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe[0]);
+    // Onto itself, a descriptor stays open across the start of the program.
+    if (report) posix_spawn_file_actions_adddup2(&actions, report->Descriptor(), report->Descriptor());
     // The ending signals wait until the child is known, which starts with the signals as they were.
     const sigset_t ending = EndingSignals();
     sigset_t before;
@@ -231,12 +281,6 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra) {
     return outcome;
 }
 
-std::optional<std::string> Contents(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 // What a test run prints of its one test, without the banners around it; everything if it didn't get that far.
 std::string_view OwnLines(std::string_view printed, bool brief) {
     if (brief) {
@@ -254,51 +298,90 @@ std::string_view OwnLines(std::string_view printed, bool brief) {
     return printed.substr(start);
 }
 
-// The full names in what --gtest_list_tests prints: "Suite." lines, each followed by its indented test names, each
-// perhaps with a comment on its parameter. Nothing if the program could not list them.
-std::optional<std::vector<std::string>> ChosenTests(int argc, char** argv) {
+struct Suite {
+    std::string name;
+    std::vector<std::string> tests;  // full names, in the order of the listing
+};
+
+// The suites in what --gtest_list_tests prints with these arguments besides the program's own: "Suite." lines, each
+// followed by its indented test names, each perhaps with a comment on its parameter. Nothing if the program could not
+// list them.
+std::optional<std::vector<Suite>> Listed(int argc, char** argv, std::vector<std::string> extra = {}) {
     // An empty output flag keeps the listing out of the report that the run is to write.
-    const Outcome listed = RunSelf(argc, argv, {"--gtest_list_tests", "--gtest_output="});
+    extra.insert(extra.begin(), {"--gtest_list_tests", "--gtest_output="});
+    const Outcome listed = RunSelf(argc, argv, extra);
     if (listed.status != 0) return std::nullopt;
-    std::vector<std::string> names;
-    std::string suite;
+    std::vector<Suite> suites;
     std::string_view rest = listed.printed;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
         std::string_view line = rest.substr(0, end);
         rest = end == std::string_view::npos ? "" : rest.substr(end + 1);
         line = line.substr(0, line.find("  #"));
-        if (line.starts_with("  ")) {
-            names.push_back(suite + std::string(line.substr(2)));
+        if (line.starts_with("  ") && !suites.empty()) {
+            suites.back().tests.push_back(suites.back().name + "." + std::string(line.substr(2)));
         } else if (line.ends_with('.')) {
-            suite = line;
+            suites.push_back({std::string(line.substr(0, line.size() - 1)), {}});
         }
     }
-    return names;
+    return suites;
 }
 
-std::string SuiteOf(const std::string& test) {
-    return test.substr(0, test.find('.'));
+std::vector<std::string> Flattened(const std::vector<Suite>& suites) {
+    std::vector<std::string> tests;
+    for (const Suite& suite : suites) tests.insert(tests.end(), suite.tests.begin(), suite.tests.end());
+    return tests;
 }
 
-// The suites in a random order and the tests of each suite in one, as gtest shuffles: the same seed, the same order.
-std::vector<std::string> Shuffled(const std::vector<std::string>& tests, int seed) {
-    std::vector<std::vector<std::string>> suites;
-    for (const std::string& test : tests) {
-        if (suites.empty() || SuiteOf(suites.back().front()) != SuiteOf(test)) suites.emplace_back();
-        suites.back().push_back(test);
+// The generator that gtest shuffles with, a linear congruence modulo 2^31 with the constants of the C library's rand.
+class GtestRandom {
+public:
+    explicit GtestRandom(int seed) : m_state(static_cast<std::uint32_t>(seed)) {}
+
+    // In [0, range).
+    std::uint32_t Next(std::uint32_t range) {
+        m_state = static_cast<std::uint32_t>((1103515245ULL * m_state + 12345U) % (1ULL << 31));
+        return m_state % range;
     }
-    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    const auto shuffle = [&random](auto& items) {
-        for (std::size_t i = items.size(); i > 1; --i) std::swap(items[i - 1], items[random() % i]);
-    };
-    shuffle(suites);
-    std::vector<std::string> order;
-    for (auto& suite : suites) {
-        shuffle(suite);
-        order.insert(order.end(), suite.begin(), suite.end());
+
+    // Fisher and Yates from the last item down, as gtest draws.
+    template <class Item>
+    void Shuffle(std::span<Item> items) {
+        for (std::size_t width = items.size(); width >= 2; --width) {
+            std::swap(items[Next(static_cast<std::uint32_t>(width))], items[width - 1]);
+        }
     }
-    return order;
+
+private:
+    std::uint32_t m_state;
+};
+
+// Death tests by their suite's name, which gtest runs before all others and lists first.
+bool OfDeathTests(const Suite& suite) {
+    return suite.name.ends_with("DeathTest") || suite.name.find("DeathTest/") != std::string::npos;
+}
+
+// The chosen tests in the order that gtest runs them with this seed in one process: it shuffles the suites of death
+// tests among themselves, then the other suites, then the tests of each suite, suite by suite as they are listed. Every
+// test that the program has takes its draws, chosen or not, so the order comes from the listing of all of them.
+std::vector<std::string> Shuffled(std::vector<Suite> all, const std::vector<std::string>& chosen, int seed) {
+    GtestRandom random(seed);
+    const auto others = std::find_if_not(all.begin(), all.end(), OfDeathTests);
+    std::vector<std::size_t> order(all.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    const auto deaths = static_cast<std::size_t>(others - all.begin());
+    random.Shuffle(std::span(order).first(deaths));
+    random.Shuffle(std::span(order).subspan(deaths));
+    for (Suite& suite : all) random.Shuffle(std::span(suite.tests));
+
+    const std::set<std::string> wanted(chosen.begin(), chosen.end());
+    std::vector<std::string> tests;
+    for (const std::size_t suite : order) {
+        for (std::string& test : all[suite].tests) {
+            if (wanted.contains(test)) tests.push_back(std::move(test));
+        }
+    }
+    return tests;
 }
 
 struct Verdict {
@@ -398,7 +481,6 @@ struct Run {
     ReportFormat format;  // of the reports that the tests' processes write
     std::optional<int> randomSeed;
     bool brief;  // only failures and the summary are printed
-    TempFolder reports;
 };
 
 // Each test once, in this order, with the verdicts as gtest words them. False if one has failed.
@@ -408,13 +490,12 @@ bool RunEach(const Run& run, const std::vector<std::string>& tests) {
     const char* extension = run.format == ReportFormat::Xml ? "xml" : "json";
     std::vector<Verdict> verdicts;
     for (const std::string& test : tests) {
-        const std::filesystem::path report = run.reports / (std::to_string(verdicts.size()) + "." + extension);
+        const ReportInMemory report;
         std::vector<std::string> extra = {"--gtest_filter=" + test, "--gtest_repeat=1",
-                                          "--gtest_output=" + std::string(extension) + ":" + report.string()};
+                                          "--gtest_output=" + std::string(extension) + ":" + report.Path()};
         if (run.randomSeed) extra.push_back("--gtest_random_seed=" + std::to_string(*run.randomSeed));
-        const Outcome outcome = RunSelf(run.argc, run.argv, extra);
-        Verdict verdict = Judge(test, outcome, Contents(report), run.format);
-        std::filesystem::remove(report);
+        const Outcome outcome = RunSelf(run.argc, run.argv, extra, &report);
+        Verdict verdict = Judge(test, outcome, report.Text(), run.format);
 
         // Alone in its process a disabled test has no suite that runs, so gtest's line for it is left to this one;
         // brief, gtest prints none.
@@ -446,30 +527,39 @@ bool RunEach(const Run& run, const std::vector<std::string>& tests) {
 
 std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
     const int repetitions = Repetitions(argc, argv);
-    if (std::getenv(IN_ITS_OWN_PROCESS) || OnlyLists(argc, argv)) return std::nullopt;
+    if (std::getenv(IN_ITS_OWN_PROCESS)) {
+        EndWithTheRunner();
+        return std::nullopt;
+    }
+    if (OnlyLists(argc, argv)) return std::nullopt;
     if (repetitions == 1 && ChoosesOneTest(argc, argv)) return std::nullopt;
     setenv(IN_ITS_OWN_PROCESS, "1", 1);
+    setenv(RUNNER, std::to_string(getpid()).c_str(), 1);
     EndTheRunningTestWithTheRun();
 
-    const std::optional<std::vector<std::string>> tests = ChosenTests(argc, argv);
-    if (!tests) {
+    const auto failedToList = [&] {
         std::fprintf(stderr, "The tests could not be listed: %s --gtest_list_tests failed\n", argv[0]);
         return 1;
-    }
-    if (tests->empty() || (tests->size() == 1 && repetitions == 1)) return std::nullopt;
+    };
+    const std::optional<std::vector<Suite>> chosen = Listed(argc, argv);
+    if (!chosen) return failedToList();
+    const std::vector<std::string> tests = Flattened(*chosen);
+    if (tests.empty() || (tests.size() == 1 && repetitions == 1)) return std::nullopt;
     try {
         const std::optional<WantedReport> wanted = Wanted(argc, argv);
         const ReportFormat format = wanted ? wanted->format : ReportFormat::Xml;
         const bool shuffle = BoolFlag(argc, argv, "shuffle");
+        const std::optional<std::vector<Suite>> all = shuffle ? Listed(argc, argv, {"--gtest_filter=*"}) : chosen;
+        if (!all) return failedToList();
         const std::optional<int> seed = shuffle ? std::optional(RandomSeed(argc, argv)) : std::nullopt;
-        Run run{argc, argv, wanted, format, seed, BoolFlag(argc, argv, "brief"), {}};
+        Run run{argc, argv, wanted, format, seed, BoolFlag(argc, argv, "brief")};
         bool passed = true;
         for (int i = 0; repetitions < 0 || i < repetitions; ++i) {
             if (repetitions != 1 && !run.brief) std::printf("\nRepeating all tests (iteration %d) . . .\n\n", i + 1);
             if (run.randomSeed && !run.brief) {
                 std::printf("Note: Randomizing tests' orders with a seed of %d .\n", *run.randomSeed);
             }
-            passed = RunEach(run, run.randomSeed ? Shuffled(*tests, *run.randomSeed) : *tests) && passed;
+            passed = RunEach(run, run.randomSeed ? Shuffled(*all, tests, *run.randomSeed) : tests) && passed;
             if (run.randomSeed) run.randomSeed = NextRandomSeed(*run.randomSeed);
         }
         return passed ? 0 : 1;

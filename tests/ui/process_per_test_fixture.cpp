@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include "tests/support/process_per_test.h"
@@ -34,6 +37,28 @@ TEST(Other, Passes) {
 }
 TEST(Other, AlsoPasses) {
     SUCCEED();
+}
+// By their names gtest runs these first, and shuffles them apart from the other suites.
+TEST(FirstDeathTest, Passes) {
+    SUCCEED();
+}
+TEST(FirstDeathTest, AlsoPasses) {
+    SUCCEED();
+}
+TEST(SecondDeathTest, Passes) {
+    SUCCEED();
+}
+// Fails if the process holds the pipe of its output by more than its standard output, as a process that it starts
+// would then hold it too.
+TEST(Output, HeldOnlyAsTheStandardOutput) {
+    struct stat output {};
+    ASSERT_EQ(fstat(STDOUT_FILENO, &output), 0);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int descriptor = std::stoi(entry.path().filename());
+        struct stat status {};
+        if (descriptor == STDOUT_FILENO || fstat(descriptor, &status) != 0) continue;
+        EXPECT_FALSE(status.st_dev == output.st_dev && status.st_ino == output.st_ino) << "also held as " << descriptor;
+    }
 }
 // Tells its process to the file that PID_FILE names, then waits to be ended from outside; with IGNORES_SIGTERM set, by
 // more than SIGTERM.

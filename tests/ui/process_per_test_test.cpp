@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -45,10 +46,17 @@ pid_t StartFixture(std::vector<std::string> arguments, std::vector<std::string> 
     argv.reserve(arguments.size() + 1);
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
+    const auto given = [&variables](std::string_view variable) {
+        const std::string_view name = variable.substr(0, variable.find('=') + 1);
+        return std::any_of(variables.begin(), variables.end(),
+                           [&](const std::string& v) { return v.starts_with(name); });
+    };
     std::vector<char*> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view variable = *entry;
-        if (!variable.starts_with("GTEST_") && !variable.starts_with("ORVENZO_TEST_")) environment.push_back(*entry);
+        if (!variable.starts_with("GTEST_") && !variable.starts_with("ORVENZO_TEST_") && !given(variable)) {
+            environment.push_back(*entry);
+        }
     }
     for (std::string& variable : variables) environment.push_back(variable.data());
     environment.push_back(nullptr);
@@ -76,15 +84,21 @@ Finished RunFixture(std::vector<std::string> arguments, std::vector<std::string>
     return finished;
 }
 
+// The rest of each printed line that starts so.
+std::vector<std::string> LinesAfter(std::string_view printed, std::string_view start) {
+    std::vector<std::string> rests;
+    for (std::size_t at = 0; (at = printed.find(start, at)) != std::string_view::npos;) {
+        at += start.size();
+        if (at == start.size() || printed[at - start.size() - 1] == '\n') {
+            rests.emplace_back(printed.substr(at, printed.find('\n', at) - at));
+        }
+    }
+    return rests;
+}
+
 // The tests in the order in which the run started them.
 std::vector<std::string> RunOrder(std::string_view printed) {
-    std::vector<std::string> order;
-    constexpr std::string_view RUN = "[ RUN      ] ";
-    for (std::size_t at = 0; (at = printed.find(RUN, at)) != std::string_view::npos;) {
-        at += RUN.size();
-        order.emplace_back(printed.substr(at, printed.find('\n', at) - at));
-    }
-    return order;
+    return LinesAfter(printed, "[ RUN      ] ");
 }
 
 struct Report {
@@ -208,38 +222,36 @@ TEST(ProcessPerTest, WritesOneReportOfTheWholeRun) {
     }
 }
 
-TEST(ProcessPerTest, ShufflesByTheSeedThatItPrints) {
-    const std::vector<std::string> listed = RunOrder(RunFixture({"--gtest_filter=Dummy.*:Other.*"}).printed);
-    const std::set<std::string> all(listed.begin(), listed.end());
-    ASSERT_EQ(all.size(), 7u);
-
-    const Finished shuffled = RunFixture({"--gtest_filter=Dummy.*:Other.*", "--gtest_shuffle"});
+// Shuffled, the run starts its tests in the order that gtest gives them in one process with the same seed, for the seed
+// given, one from the clock and those of repetitions after the last seed. Some suites run first by their names, and the
+// tests that aren't chosen take their part of the shuffle.
+TEST(ProcessPerTest, ShufflesAsGtestDoes) {
+    const std::string chosen = "--gtest_filter=-Dummy.ExitsHalfway:Dummy.Dies";
+    const auto bothWays = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {chosen, "--gtest_shuffle"});
+        return std::pair(RunFixture(arguments), RunFixture(arguments, {"ORVENZO_TEST_IN_ITS_OWN_PROCESS=1"}));
+    };
     constexpr std::string_view NOTE = "Note: Randomizing tests' orders with a seed of ";
-    const std::size_t note = shuffled.printed.find(NOTE);
-    ASSERT_NE(note, std::string::npos) << shuffled.printed;
-    const int seed = std::stoi(shuffled.printed.substr(note + NOTE.size()));
+    std::vector<std::vector<std::string>> runs;
+    for (int seed = 1; seed <= 40; ++seed) {
+        const auto [apart, inOne] = bothWays({"--gtest_random_seed=" + std::to_string(seed)});
+        EXPECT_EQ(RunOrder(apart.printed), RunOrder(inOne.printed)) << "seed " << seed << "\n" << apart.printed;
+        EXPECT_EQ(RunOrder(apart.printed).size(), 10u) << apart.printed;
+        EXPECT_EQ(LinesAfter(apart.printed, NOTE), LinesAfter(inOne.printed, NOTE)) << apart.printed;
+    }
+
+    const auto [repeated, repeatedInOne] = bothWays({"--gtest_random_seed=99998", "--gtest_repeat=3"});
+    EXPECT_EQ(RunOrder(repeated.printed), RunOrder(repeatedInOne.printed)) << repeated.printed;
+    EXPECT_EQ(LinesAfter(repeated.printed, NOTE), (std::vector<std::string>{"99998 .", "99999 .", "1 ."}));
+
+    const Finished byTheClock = RunFixture({chosen, "--gtest_shuffle"});
+    const std::vector<std::string> notes = LinesAfter(byTheClock.printed, NOTE);
+    ASSERT_EQ(notes.size(), 1u) << byTheClock.printed;
+    const int seed = std::stoi(notes.front());
     EXPECT_GE(seed, 1);
     EXPECT_LE(seed, 99999);
-    const std::vector<std::string> order = RunOrder(shuffled.printed);
-    EXPECT_EQ(std::set<std::string>(order.begin(), order.end()), all);
-    EXPECT_EQ(order.size(), all.size());
-
-    // The printed seed gives the same order again, and some seed an order other than the listed one.
-    const std::string seedFlag = "--gtest_random_seed=" + std::to_string(seed);
-    EXPECT_EQ(RunOrder(RunFixture({"--gtest_filter=Dummy.*:Other.*", "--gtest_shuffle", seedFlag}).printed), order);
-    bool reordered = false;
-    for (int other = 1; other <= 5 && !reordered; ++other) {
-        const Finished run = RunFixture(
-            {"--gtest_filter=Dummy.*:Other.*", "--gtest_shuffle", "--gtest_random_seed=" + std::to_string(other)});
-        reordered = RunOrder(run.printed) != listed;
-    }
-    EXPECT_TRUE(reordered);
-
-    // Each repetition takes the next seed, as gtest's own do.
-    const Finished repeated =
-        RunFixture({"--gtest_filter=Other.*", "--gtest_shuffle", "--gtest_random_seed=99999", "--gtest_repeat=2"});
-    EXPECT_NE(repeated.printed.find(std::string(NOTE) + "99999 ."), std::string::npos) << repeated.printed;
-    EXPECT_NE(repeated.printed.find(std::string(NOTE) + "1 ."), std::string::npos) << repeated.printed;
+    const Finished again = bothWays({"--gtest_random_seed=" + std::to_string(seed)}).second;
+    EXPECT_EQ(RunOrder(byTheClock.printed), RunOrder(again.printed)) << byTheClock.printed;
 }
 
 // What a run printed, with each time in milliseconds as 0.
@@ -275,19 +287,28 @@ TEST(ProcessPerTest, PrintsBrieflyAsGtestDoes) {
     }
 }
 
+// Gone, or dead and left to whoever took it over.
+bool Ended(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return !stat || state == "Z";
+}
+
 // A run that is ended from outside ends its running test, and dies of the same signal, as ctest would see it. A test
-// that outlasts the signal is killed.
+// that outlasts the signal is killed, and one whose run is killed ends with it. The run leaves no folder behind.
 TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
     const struct {
         int signal;
         bool ignored;  // by the test
-    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    } cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}, {SIGKILL, false}};
     for (const auto [signal, ignored] : cases) {
         const TempFolder folder;
+        const TempFolder temporary;
         const std::filesystem::path pidFile = folder / "pid";
         const int output = open((folder / "printed").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(output, 0);
-        std::vector<std::string> variables = {"PID_FILE=" + pidFile.string()};
+        std::vector<std::string> variables = {"PID_FILE=" + pidFile.string(), "TMPDIR=" + temporary.Path().string()};
         if (ignored) variables.emplace_back("IGNORES_SIGTERM=1");
         const pid_t runner = StartFixture({"--gtest_filter=Other.Passes:Waits.UntilEnded"}, variables, output);
         close(output);
@@ -310,13 +331,35 @@ TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
         ASSERT_EQ(waitpid(runner, &status, 0), runner);
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << label << ": status " << status;
 
-        // Gone, or dead and left to whoever took it over.
-        std::ifstream stat("/proc/" + std::to_string(test) + "/stat");
-        std::string pid, name, state;
-        stat >> pid >> name >> state;
-        EXPECT_TRUE(!stat || state == "Z") << label << ": the test is " << state;
-        if (stat && state != "Z") kill(test, SIGKILL);
+        // A killed run can't wait for its test, which then ends by itself.
+        for (int tick = 0; tick < 500 && !Ended(test); ++tick)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(Ended(test)) << label << ": the test runs on";
+        if (!Ended(test)) kill(test, SIGKILL);
+        EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << label;
     }
+}
+
+// The tests' processes hold the pipe of their output only as that, so that a process which one of them starts with
+// another output can't hold the run up. A run that dies of a closed output, as when it is piped into head, leaves no
+// folder behind.
+TEST(ProcessPerTest, LeavesTheTestsOnlyTheirOutput) {
+    const TempFolder temporary;
+    const std::string variable = "TMPDIR=" + temporary.Path().string();
+    const Finished run = RunFixture({"--gtest_filter=Other.Passes:Output.*"}, {variable});
+    EXPECT_EQ(run.exitCode, 0) << run.printed;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+
+    int pipe[2];
+    ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
+    close(pipe[0]);
+    const pid_t runner = StartFixture({"--gtest_filter=Other.*"}, {variable}, pipe[1]);
+    close(pipe[1]);
+    ASSERT_GT(runner, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) << "status " << status;
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
 }
 
 }  // namespace
