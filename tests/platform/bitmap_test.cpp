@@ -162,6 +162,12 @@ TEST(Picture, ChecksAndTellsTheSizeThatIsDecoded) {
     EXPECT_EXIT(load(), testing::ExitedWithCode(0), "");
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+
 // How loading a picture went in a child, under a limit of `spare` bytes more data, and the most that it held.
 struct ChildLoad {
     bool loaded = false;
@@ -231,6 +237,7 @@ TEST(Picture, TakesAtItsPeakNoMoreThanItChecked) {
         const LoadedPicture loaded = LoadPicture(path);
         ASSERT_TRUE(loaded.bitmap) << c.what;
         EXPECT_EQ(loaded.bitmap->Bounds(), c.decoded) << c.what;
+        if (SANITIZED) continue;
         const std::uint64_t peak = LoadInChild(path, std::nullopt).peak;
         ASSERT_GT(peak, c.decoded.width * c.decoded.height * sizeof(PixelWord)) << c.what;
 
@@ -241,6 +248,7 @@ TEST(Picture, TakesAtItsPeakNoMoreThanItChecked) {
         const ChildLoad above = LoadInChild(path, peak * 5 / 4 + 4 * MEBIBYTE);
         EXPECT_TRUE(above.loaded) << c.what;
     }
+    if (SANITIZED) GTEST_SKIP() << "the sanitizers keep what was freed, and don't survive a limit on the data";
 }
 
 // A JPEG read by libjpeg directly gives what Qt's reader gives.
