@@ -12,7 +12,9 @@
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
 #include "tests/support/claiming_jpeg.h"
+#include "tests/support/data_limit.h"
 #include "tests/support/one_pixel_gif.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/support/read_only_folder.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/colors/set_colors.h"
@@ -337,6 +339,8 @@ TEST_F(ColorsDialogTest, APaletteFileBringsBackColorsDivisorAndMethodOnly) {
 }
 
 TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
+    // The large pictures would fit in the memory of a large machine.
+    ASSERT_TRUE(LimitDataTo(std::uint64_t{2} << 30));
     const struct {
         Id button;
         const char *title, *name;
@@ -346,12 +350,14 @@ TEST_F(ColorsDialogTest, BadFilesAreReportedAndChangeNothing) {
         {OPEN_PALETTE, "Open palette", "none.zvp", "IterDiv: 5\r\n"},
         {OPEN_PALETTE, "Open palette", "short.zvp", "Colors: 1,2,\r\nIterDiv: 5\r\n"},
         {OPEN_PALETTE, "Open palette", "bare.zvp", "Colors: 1,2,3,\nIterDiv: 2\nColorMethod: 1\n"},
-        {FROM_IMAGE, "Open image", "text.gif", "GIF89a and no more"},
+        {FROM_IMAGE, "Open image", "text.gif", "GIF89a\x40\x01\x30\x01 and no more"},
         {BROWSE_TEXTURE, "Select texture", "empty.jpg", ""},
         {FROM_IMAGE, "Open image", "huge.jpg", JpegClaiming(60000, 60000), "60000 x 60000 pixels is too large"},
         {BROWSE_TEXTURE, "Select texture", "huge.jpg", JpegClaiming(60000, 60000), "too large for the memory"},
         {BROWSE_TEXTURE, "Select texture", "screen.gif", OnePixelGif(65535, 65535),
          "65535 x 65535 pixels is too large"},
+        {FROM_IMAGE, "Open image", "scans.jpg", RepeatedScansJpeg(3000), "The JPEG picture has more than 100 scans"},
+        {BROWSE_TEXTURE, "Select texture", "scans.jpg", RepeatedScansJpeg(3000), "more than 100 scans"},
     };
     const std::string settings = AllSettings();
     for (const auto& c : cases) {

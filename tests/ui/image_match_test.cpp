@@ -6,7 +6,9 @@
 #include "engine/fractal_engine.h"
 #include "platform/files.h"
 #include "tests/support/claiming_jpeg.h"
+#include "tests/support/data_limit.h"
 #include "tests/support/one_pixel_gif.h"
+#include "tests/support/picture_fixtures.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/image_match/match_search.h"
 #include "ui/qt_conversions.h"
@@ -132,6 +134,8 @@ TEST_F(ImageMatch, AStoppedRenderIsNotScored) {
 }
 
 TEST_F(ImageMatch, AFailureEndsTheSearchAndSavesNothing) {
+    // The large pictures would fit in the memory of a large machine.
+    ASSERT_TRUE(LimitDataTo(std::uint64_t{2} << 30));
     const Bitmap image = g_engine.GetBitmap();
     const std::pair<const char*, std::function<void()>> failures[] = {
         {"could not be loaded", [&] { ASSERT_TRUE(SaveFile(m_target, "no picture")); }},
@@ -139,6 +143,7 @@ TEST_F(ImageMatch, AFailureEndsTheSearchAndSavesNothing) {
          [&] { ASSERT_TRUE(SaveFile(m_target, JpegClaiming(60000, 60000))); }},
         {"The picture of 65535 x 65535 pixels is too large for the memory",
          [&] { ASSERT_TRUE(SaveFile(m_target, OnePixelGif(65535, 65535))); }},
+        {"The JPEG picture has more than 100 scans", [&] { ASSERT_TRUE(SaveFile(m_target, RepeatedScansJpeg(3000))); }},
         {"is 90 x 160, but the image is 160 x 90", [&] { SaveAsTarget(Bitmap(90, 160)); }},
         {"Could not save parameters",
          [&] {

@@ -81,6 +81,7 @@ std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std:
 }
 
 std::string PictureRefusal(const LoadedPicture& picture, std::string_view otherwise) {
+    if (picture.tooManyScans) return Format("The JPEG picture has more than %d scans", MOST_JPEG_SCANS);
     if (!picture.tooLarge) return std::string(otherwise);
     return Format("The picture of %d x %d pixels is too large for the memory", picture.width, picture.height);
 }

@@ -31,5 +31,5 @@ std::optional<std::filesystem::path> FileNameDialog(QWidget* parent, FileAccess 
 // The folder that the user chose or typed, or nothing. Without a start it opens at the folder chosen last.
 std::optional<std::filesystem::path> BrowseForFolder(QWidget* parent, const std::filesystem::path& start = {});
 
-// Why a picture can't be used: `otherwise`, unless it is one that doesn't fit in the memory.
+// Why a picture can't be used: `otherwise`, unless it is one that doesn't fit in the memory or a JPEG of endless scans.
 std::string PictureRefusal(const LoadedPicture& picture, std::string_view otherwise);
