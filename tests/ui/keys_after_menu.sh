@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The built program on a real X server: after a menu closed with Esc, the window's keys still do their work; while a
-# menu is open, they walk the menus, through "?" too, which shows the About box; and the Esc that leaves the menus stops
-# no render.
+# menu is open, they walk the menus, through "?" too, which shows the About box; the Esc that leaves the menus stops
+# no render; and whichever way the walk leaves "?", the picture's keys act.
 #
 #     keys_after_menu.sh PROGRAM LIBRARY
 set -euo pipefail
@@ -112,6 +112,47 @@ sleep 2
 [[ $(file_id) == "$killed_file" ]]
 xdotool key Escape
 await "the stop" changed_since "$killed_file"
+
+# Every way off "?", after every way onto it, ends the walk: the render goes on, the next Esc stops it, and F then E,
+# which would be File and Exit in the menus, do nothing.
+xmessage -title "Another window" -geometry +0+0 "Another window" &
+await "the other window" find_window "Another window"
+await "the main window" focus "Orvenzo 2"
+walk_onto_question_mark() {
+    if [[ $1 == click ]]; then
+        open_special
+        xdotool key Right
+    else
+        xdotool key $1
+    fi
+}
+walk_off_question_mark() {
+    case $1 in
+        bar) xdotool mousemove --window "$window" 400 9 click 1 ;;
+        leave) xdotool mousemove --window "$window" 400 9 sleep 0.1 mousemove --window "$window" 300 150 ;;
+        # The program takes its window for inactive once no window of its own has had the keyboard for a moment.
+        other)
+            await "the other window" focus "Another window"
+            sleep 1
+            await "the main window" focus "Orvenzo 2"
+            ;;
+        *) xdotool key "$1" ;;
+    esac
+}
+for onto in "alt+s Right" "alt+f Left" "alt+s ctrl+Right" "alt+a Right Right Right" click; do
+    for off in alt Alt_R Escape bar leave other; do
+        stopped=$(file_id)
+        xdotool key F5
+        walk_onto_question_mark "$onto"
+        walk_off_question_mark "$off"
+        sleep 0.5
+        [[ $(file_id) == "$stopped" ]] || { echo "$onto, then $off stopped the render" >&2 && exit 1; }
+        xdotool key Escape
+        await "the stop after $onto, then $off" changed_since "$stopped"
+        xdotool key f e
+    done
+done
+kill -0 "$program"
 
 # Ctrl+Left walks from the open Actions menu to File, whose Exit is E.
 xdotool key alt+a ctrl+Left e

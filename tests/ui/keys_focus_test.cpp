@@ -406,38 +406,107 @@ TEST_F(KeysAnywhere, TheKeyboardWalksToTheQuestionMarkAsToTheOtherTitles) {
     EXPECT_EQ(ImageSize(), ImageAreaSize() / 2) << "rendered again";
 }
 
-// Return or Down on "?" shows the About box, and one Esc leaves the menus, whichever way the menus were opened and
-// whichever key walked there. A long render runs meanwhile, and goes on.
-TEST_F(KeysAnywhere, OnTheQuestionMarkReturnAndDownShowTheAboutBoxAndEscOnlyLeaves) {
+QPoint EmptyBar() {
+    const int left = MenuBar().actionGeometry(&Title("&Special")).right();
+    const int right = MenuBar().actionGeometry(&Title("?")).left();
+    return {(left + right) / 2, MenuBar().height() / 2};
+}
+
+void MovePointer(QWidget& widget, QPoint point) {
+    QWidget& window = *widget.window();
+    QTest::mouseMove(window.windowHandle(), widget.mapTo(&window, point));
+}
+
+// The user turns to another window, and then back.
+void SwitchToAnotherWindowAndBack() {
+    QWidget other;
+    other.show();
+    other.windowHandle()->requestActivate();
+    WaitUntil([&other] { return QApplication::activeWindow() == &other; });
+    EXPECT_EQ(LitTitle(), "none") << "while away";
+    g_mainWindow->windowHandle()->requestActivate();
+    WaitUntil([] { return QApplication::activeWindow() == g_mainWindow; });
+}
+
+struct WayOut {
+    std::string what;
+    std::function<void()> leave;
+    bool showsAbout = false;
+};
+
+const WayOut WAYS_OFF_THE_QUESTION_MARK[] = {
+    {"Return", [] { Type(Qt::Key_Return); }, true},
+    {"Down", [] { Type(Qt::Key_Down); }, true},
+    {"Esc", [] { Type(Qt::Key_Escape); }},
+    {"Alt", [] { Type(Qt::Key_Alt); }},
+    {"a click on the empty bar", [] { ClickOn(MenuBar(), EmptyBar()); }},
+    {"the pointer leaving",
+     [] {
+         MovePointer(MenuBar(), EmptyBar());
+         MovePointer(*g_imageArea, {5, 5});
+     }},
+    {"another window", SwitchToAnotherWindowAndBack},
+};
+
+// Every way off "?" ends the walk, whichever way the walk began and whichever key walked there: Return and Down after
+// the About box, Esc without stopping the long render that runs meanwhile. Then the picture has the keyboard, and its
+// keys act at once.
+TEST_F(KeysAnywhere, EveryWayOffTheQuestionMarkGivesThePictureItsKeys) {
     ASSERT_TRUE(g_engine.SetPosition("-0.1", "0.1", "1E5000"));
     g_engine.SetIterations(10'000'000);
     Refresh();
     std::vector<WayIn> ways = WaysIntoTheMenus();
+    ways.push_back({"Alt+A", [] { Type(Qt::Key_A, Qt::AltModifier); }, "&Actions"});
     // With no menu open, Ctrl and the arrows are the window's and end the walk.
     ways.push_back({"a tap of Alt", [] { Type(Qt::Key_Alt); }, "&File", false});
-    int turn = 0;
     for (const WayIn& way : ways) {
-        for (const Qt::Key last : {Qt::Key_Return, Qt::Key_Down, Qt::Key_Escape}) {
-            const QKeyCombination key = WALKING_KEYS[turn++ % (way.menuOpen ? 4 : 2)];
-            SCOPED_TRACE(way.what + ", then " + Named(key) + " to \"?\" and " + Named(last));
-            ASSERT_TRUE(g_engine.IsRunning());
-            way.open();
-            ASSERT_EQ(OpenMenu(), way.menuOpen ? way.title : "none");
-            for (int n = 0; n < 4 && LitTitle() != "?"; ++n) Step(key);
-            ASSERT_EQ(LitTitle(), "?");
-            if (last != Qt::Key_Escape) ExpectMessage("Orvenzo version");
-            Type(last);
-            EXPECT_TRUE(AllAnswered());
-            EXPECT_EQ(LitTitle(), "none");
-            EXPECT_FALSE(IsMenuOpen());
-            // The window's own focus, which takes the keyboard once the About box has given it back.
-            EXPECT_EQ(g_mainWindow->focusWidget(), g_imageArea);
-            EXPECT_TRUE(g_engine.IsRunning());
-            // The picture has the keyboard: the next Esc is the window's.
-            Type(Qt::Key_Escape);
-            EXPECT_FALSE(g_engine.IsRunning());
-            Refresh();
+        for (const QKeyCombination key : WALKING_KEYS) {
+            if (!way.menuOpen && key.keyboardModifiers()) continue;
+            for (const WayOut& out : WAYS_OFF_THE_QUESTION_MARK) {
+                SCOPED_TRACE(way.what + ", then " + Named(key) + " to \"?\" and " + out.what);
+                ASSERT_TRUE(g_engine.IsRunning());
+                way.open();
+                ASSERT_EQ(OpenMenu(), way.menuOpen ? way.title : "none");
+                for (int n = 0; n < 4 && LitTitle() != "?"; ++n) Step(key);
+                ASSERT_EQ(LitTitle(), "?");
+                if (out.showsAbout) ExpectMessage("Orvenzo version");
+                out.leave();
+                EXPECT_TRUE(AllAnswered());
+                EXPECT_EQ(LitTitle(), "none");
+                EXPECT_FALSE(IsMenuOpen());
+                // The window's own focus, which takes the keyboard once the About box has given it back.
+                EXPECT_EQ(g_mainWindow->focusWidget(), g_imageArea) << FocusName();
+                EXPECT_TRUE(g_engine.IsRunning());
+                // The next Esc is the window's, a plain letter opens no menu, and Alt lights the first title again.
+                Type(Qt::Key_Escape);
+                EXPECT_FALSE(g_engine.IsRunning());
+                Type(Qt::Key_F);
+                EXPECT_EQ(LitTitle(), "none");
+                EXPECT_FALSE(IsMenuOpen());
+                Type(Qt::Key_Alt);
+                EXPECT_EQ(LitTitle(), "&File");
+                Type(Qt::Key_Escape);
+                Refresh();
+            }
         }
+    }
+}
+
+// Another window ends a walk of the menus, and this window's keyboard is the picture's when it comes back.
+TEST_F(KeysAnywhere, AnotherWindowEndsTheWalk) {
+    std::vector<WayIn> ways = WaysIntoTheMenus();
+    ways.push_back({"a tap of Alt", [] { Type(Qt::Key_Alt); }, "&File", false});
+    for (const WayIn& way : ways) {
+        SCOPED_TRACE(way.what);
+        way.open();
+        ASSERT_EQ(OpenMenu(), way.menuOpen ? way.title : "none");
+        SwitchToAnotherWindowAndBack();
+        EXPECT_EQ(LitTitle(), "none");
+        EXPECT_EQ(QApplication::focusWidget(), g_imageArea) << FocusName();
+        Type(Qt::Key_F);
+        EXPECT_EQ(LitTitle(), "none");
+        EXPECT_FALSE(IsMenuOpen());
+        ExpectEscapeToReachTheWindow();
     }
 }
 

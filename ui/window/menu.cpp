@@ -6,6 +6,7 @@
 #include <QProxyStyle>
 #include <functional>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "engine/fractal_engine.h"
@@ -229,13 +230,28 @@ bool MenuBar::event(QEvent* event) {
     const bool handled = QMenuBar::event(event);
     switch (event->type()) {
         case QEvent::KeyPress:
-        case QEvent::MouseButtonPress:
+            m_altAlone = static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Alt;
+            FollowWalk(menusWereOpen);
+            break;
+        case QEvent::MouseButtonPress: m_altAlone = false; [[fallthrough]];
         case QEvent::MouseMove:
         case QEvent::Leave: FollowWalk(menusWereOpen); break;
         // A release on a title without a menu does what it does and closes the menus.
         case QEvent::MouseButtonRelease: FollowWalk(false); break;
         default: break;
     }
+    return handled;
+}
+
+// Alt, pressed and released alone, leaves the menus. On a title without a menu the bar would only stop walking with the
+// keyboard, or start, and leave the title lit in the state of open menus that takes every key. The release is looked
+// for here, where the bar watches the keys of the whole program for Alt: the keyboard may be the picture's by then.
+bool MenuBar::eventFilter(QObject* watched, QEvent* event) {
+    const bool handled = QMenuBar::eventFilter(watched, event);
+    const bool altTapped = event->type() == QEvent::KeyRelease &&
+                           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Alt &&
+                           std::exchange(m_altAlone, false);
+    if (altTapped && m_openOnBareTitle) EndWalk();
     return handled;
 }
 
@@ -269,13 +285,14 @@ void MenuBar::keyPressEvent(QKeyEvent* event) {
     QMenuBar::keyPressEvent(event);
 }
 
-// The keyboard went elsewhere in the window, to a click or Tab: the menus close, as an open one would.
+// The keyboard went elsewhere, to a click, Tab or another window: the menus close, as an open one would. A menu that
+// opens takes the keyboard in the walk, and so does the picture when the bar gives it back. Another window ends the
+// walk of the titles alone too; the keyboard that this window gets back then is the picture's.
 void MenuBar::focusOutEvent(QFocusEvent* event) {
     const Qt::FocusReason reason = event->reason();
-    const bool elsewhereHere =
-        reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason && reason != Qt::MenuBarFocusReason;
-    if (m_openOnBareTitle && elsewhereHere) EndWalk();
+    if (m_openOnBareTitle && reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason) EndWalk();
     QMenuBar::focusOutEvent(event);
+    if (reason == Qt::ActiveWindowFocusReason) FollowWalk(false);
 }
 
 void RunCommand(Command command) {

@@ -15,7 +15,8 @@
 // A walk from an open menu onto a title that has none, "?", leaves the bar in the state of open menus: the next title
 // opens its menu, and Return or Down on this one does what it does. No menu is shown there to hold the keyboard, so the
 // bar holds it itself, whichever way the menus were opened; opened by a click, the bar never had it and would let it
-// go back to the picture. When the walk ends, the keyboard goes home, so that no letter opens a menu without Alt.
+// go back to the picture. Alt, Esc, a click beside the titles, the pointer leaving and another window end the walk
+// there as on any title. When the walk ends, the keyboard goes home, so that no letter opens a menu without Alt.
 class MenuBar : public QMenuBar {
 public:
     MenuBar();
@@ -31,6 +32,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -41,6 +43,7 @@ private:
     QPointer<QWidget> m_home;
     bool m_openOnBareTitle = false;  // the state of open menus on a title without a menu
     bool m_tookKeyboard = false;
+    bool m_altAlone = false;  // Alt is down, and no other key or button went down since
 };
 
 void RunCommand(Command command);
