@@ -486,7 +486,7 @@ private:
     std::atomic<std::int64_t> m_pixelsGuessed = 0;
     std::optional<std::string> m_renderFailure;
     mutable std::mutex m_mutex;  // guards m_coloring and m_renderFailure
-    // Kept, like the threads of the pool, from one render to the next.
+    // The threads of renders, kept from one render to the next.
     WorkerPool m_workers;
     JobThread m_renderThread;
 };

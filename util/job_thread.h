@@ -5,9 +5,9 @@
 #include <mutex>
 #include <thread>
 
-// A thread that lives as long as its owner and runs one job after another. A program that runs for days keeps near
-// what it uses this way: the allocator gives each new thread an arena of its own, which keeps what was freed in it, so
-// threads that came and went with every render would leave a growing trail of them.
+// A thread that lives as long as its owner and runs one job after another, for work that comes again and again as
+// renders do: it starts once, and its allocations go on in the allocator arena that it has, where a new thread could
+// be given another.
 class JobThread {
 public:
     // The thread starts with the first job. Throws std::system_error when the system gives none.
