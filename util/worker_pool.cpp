@@ -34,8 +34,9 @@ int WorkerPool::AddJob(std::function<void()> job) {
 WorkerPool::Outcome WorkerPool::Run() {
     bool failed = false;
     std::deque<JobThread*> running;  // in the order of their jobs
-    std::vector<JobThread*> idle;    // taken from the back, so that the threads serve in the order of their making
-    for (auto thread = m_threads.rbegin(); thread != m_threads.rend(); ++thread) idle.push_back(thread->get());
+    // Taken from the back, so that the threads serve in the order of their making.
+    std::vector<JobThread*> idle(m_threads.size());
+    std::transform(m_threads.rbegin(), m_threads.rend(), idle.begin(), [](const auto& thread) { return thread.get(); });
 
     const auto finishOldest = [&] {
         JobThread* oldest = running.front();

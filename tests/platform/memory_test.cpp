@@ -140,10 +140,12 @@ TEST(AvailableMemory, FollowsTheLimitsOfThisProcess) {
 
 // Threads that come and go, as those of renders and recolourings do, each freeing blocks of megabytes.
 TEST(AllocatorArenas, ThreadsThatComeAndGoLeaveLittleFreedMemoryBehind) {
+    constexpr int THREADS = 16;
     BoundAllocatorArenas();
     for (int round = 0; round < 10; ++round) {
         std::vector<std::jthread> threads;
-        for (int thread = 0; thread < 16; ++thread) {
+        threads.reserve(THREADS);
+        for (int thread = 0; thread < THREADS; ++thread) {
             threads.emplace_back([] {
                 std::vector<std::unique_ptr<char[]>> blocks;
                 for (const std::size_t size : {1 * MIB, 3 * MIB, 5 * MIB})
