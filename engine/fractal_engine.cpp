@@ -2,7 +2,7 @@
 
 FractalEngine g_engine;
 
-FractalEngine::FractalEngine() : m_approxRe(m_approxTerms), m_approxIm(m_approxTerms) {
+FractalEngine::FractalEngine() : m_approxRe(m_approxTerms), m_approxIm(m_approxTerms), m_workers(RenderTaskCount()) {
     GenerateColors(m_keyColorCount, m_colorSeed);
     ApplyColors();
 }

@@ -11,7 +11,6 @@
 #include <shared_mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/colors.h"
@@ -26,6 +25,8 @@
 #include "platform/memory.h"
 #include "platform/window.h"
 #include "render/pixel_queue.h"
+#include "util/job_thread.h"
+#include "util/worker_pool.h"
 
 class DecimalNumber;
 class FractalEngine;
@@ -328,6 +329,7 @@ private:
     void RenderLD();
     void RenderFloatExp();
     void RenderPixels(ReferenceStorage storage, void (*worker)(RenderTask*));
+    static int RenderTaskCount();  // 4 for each processor, 1 on a single one
 
     // ---- reference_orbits.cpp
     void ReferenceOrbitDouble();
@@ -484,7 +486,9 @@ private:
     std::atomic<std::int64_t> m_pixelsGuessed = 0;
     std::optional<std::string> m_renderFailure;
     mutable std::mutex m_mutex;  // guards m_coloring and m_renderFailure
-    std::thread m_renderThread;
+    // The threads of renders, kept from one render to the next.
+    WorkerPool m_workers;
+    JobThread m_renderThread;
 };
 
 extern FractalEngine g_engine;

@@ -3,7 +3,6 @@
 #include "engine/fractal_engine.h"
 #include "platform/threads.h"
 #include "reference/reference_point.h"
-#include "util/worker_pool.h"
 
 namespace {
 
@@ -199,14 +198,12 @@ void FractalEngine::RenderPixels(ReferenceStorage storage, void (*worker)(Render
     SeriesApproximation(storage);
     if (m_stop) return;
 
-    const int processors = ProcessorCount();
-    const int taskCount = processors < 2 ? 1 : TASKS_PER_PROCESSOR * processors;
+    const int taskCount = RenderTaskCount();
     // Every task takes its pixels from the one queue, so its columns are only its share: one even split serves all
     // paths.
     const auto columnOf = [&](std::int64_t task) { return static_cast<int>(task * m_width / taskCount); };
-    WorkerPool pool(taskCount);
     for (int i = 0; i < taskCount; ++i) {
-        pool.AddJob([this, worker, task = RenderTask{columnOf(i), columnOf(i + 1), this}]() mutable {
+        m_workers.AddJob([this, worker, task = RenderTask{columnOf(i), columnOf(i + 1), this}]() mutable {
             try {
                 worker(&task);
             } catch (...) {
@@ -215,7 +212,14 @@ void FractalEngine::RenderPixels(ReferenceStorage storage, void (*worker)(Render
         });
     }
     // Any one task empties the queue, so the threads that the system refused are missed only if pixels are left.
-    if (pool.Run() != WorkerPool::Outcome::Finished && !m_stop && m_pixelQueue.Next()) {
+    const WorkerPool::Outcome outcome = m_workers.Run();
+    m_workers.Clear();
+    if (outcome != WorkerPool::Outcome::Finished && !m_stop && m_pixelQueue.Next()) {
         FailRender("The render has failed: no thread could be started.");
     }
+}
+
+int FractalEngine::RenderTaskCount() {
+    const int processors = ProcessorCount();
+    return processors < 2 ? 1 : TASKS_PER_PROCESSOR * processors;
 }

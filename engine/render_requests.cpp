@@ -2,6 +2,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 #include "engine/fractal_engine.h"
@@ -66,9 +67,9 @@ void FractalEngine::Stop(bool quiet) {
 }
 
 void FractalEngine::EndRender() {
-    if (!m_renderThread.joinable()) return;
+    if (!m_renderThread.Busy()) return;
     m_stop = true;
-    m_renderThread.join();
+    std::ignore = m_renderThread.Wait();  // the job catches everything itself
     m_stop = false;
 }
 
@@ -145,7 +146,7 @@ void FractalEngine::LaunchRender(RenderMode mode, int width, int height, bool sy
             RenderThreadProc(this);
         } else {
             m_running = true;
-            m_renderThread = std::thread(RenderThreadProc, this);
+            m_renderThread.Start([this] { RenderThreadProc(this); });
         }
     } catch (...) {
         FailRender(std::current_exception());

@@ -1,5 +1,7 @@
 #include "platform/memory.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr std::uint64_t UNLIMITED = std::numeric_limits<std::uint64_t>::max();
 constexpr std::uint64_t KIBIBYTE = 1024;
+
+// The window's thread has the first; the threads of renders share both.
+constexpr int ALLOCATOR_ARENAS = 2;
 
 std::uint64_t Left(std::uint64_t limit, std::uint64_t used) {
     return limit > used ? limit - used : 0;
@@ -191,4 +196,8 @@ std::uint64_t AvailableMemoryIn(const fs::path& root) {
 
 std::uint64_t AvailableMemory() {
     return AvailableMemoryIn("/");
+}
+
+void BoundAllocatorArenas() {
+    mallopt(M_ARENA_MAX, ALLOCATOR_ARENAS);
 }

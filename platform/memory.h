@@ -16,6 +16,13 @@ std::uint64_t AvailableMemory();
 // The same, as the files of /proc and /sys under `root` tell it.
 std::uint64_t AvailableMemoryIn(const std::filesystem::path& root);
 
+// Lets all threads share a few arenas of the allocator. Each arena keeps what is freed in it up to a limit that rises
+// with the largest block ever freed, megabytes once a render has freed its queue, and left alone the allocator gives
+// each thread that runs beside others an arena of its own: a program that renders for days on dozens of threads would
+// keep megabytes for every one of them. The threads of a render allocate little once they run, so sharing costs no
+// speed.
+void BoundAllocatorArenas();
+
 // An array that starts as zero bytes and takes up memory only as far as it is written: an orbit may be allowed a
 // billion iterations and escape after a hundred.
 template <class T>

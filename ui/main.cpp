@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "platform/files.h"
+#include "platform/memory.h"
 #include "platform/picture.h"
 #include "ui/window/main_window.h"
 #include "ui/window/recovery.h"
@@ -14,6 +15,7 @@ void ChooseX11() {
 }
 
 int WinMain(int argc, char** argv) {
+    BoundAllocatorArenas();
     LetWritesFailPastTheSizeLimit();
     LetPicturesLimitTheirDecoders();
     const auto recoveryLock = ClaimRecoveryFile(RecoveryPathFor(ProgramPath()));

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-// Runs a queue of jobs at the lowest priority, each on a thread of its own and a bounded number at a time.
+#include "util/job_thread.h"
+
+// Runs a queue of jobs at the lowest priority, each on a thread of its own and a bounded number at a time. The threads
+// stay for the next run.
 class WorkerPool {
 public:
     enum class Outcome {
@@ -13,6 +17,7 @@ public:
     };
 
     explicit WorkerPool(int maxThreads);
+    ~WorkerPool();
 
     // Returns the new number of jobs.
     int AddJob(std::function<void()> job);
@@ -24,4 +29,5 @@ public:
 private:
     std::vector<std::function<void()>> m_jobs;
     std::size_t m_maxThreads;
+    std::vector<std::unique_ptr<JobThread>> m_threads;
 };

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <array>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "tests/support/data_limit.h"
 #include "tests/support/temp_folder.h"
@@ -144,6 +150,24 @@ TEST(AvailableMemory, FollowsTheLimitsOfThisProcess) {
         std::_Exit(available <= 256 * MIB && available > 192 * MIB ? 0 : 1);
     };
     EXPECT_EXIT(limited(), testing::ExitedWithCode(0), "");
+}
+
+// Threads that come and go, as those of renders and recolourings do, each freeing blocks of megabytes.
+TEST(AllocatorArenas, ThreadsThatComeAndGoLeaveLittleFreedMemoryBehind) {
+    constexpr int THREADS = 16;
+    BoundAllocatorArenas();
+    for (int round = 0; round < 10; ++round) {
+        std::vector<std::jthread> threads;
+        threads.reserve(THREADS);
+        for (int thread = 0; thread < THREADS; ++thread) {
+            threads.emplace_back([] {
+                std::vector<std::unique_ptr<char[]>> blocks;
+                for (const std::size_t size : {1 * MIB, 3 * MIB, 5 * MIB})
+                    blocks.push_back(std::make_unique<char[]>(size));
+            });
+        }
+    }
+    EXPECT_LT(mallinfo2().fordblks, 32 * MIB);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <latch>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -52,6 +53,22 @@ TEST(WorkerPool, AFailingJobIsReportedAndStopsNoOther) {
     pool.Clear();
     EXPECT_EQ(pool.Run(), Outcome::Finished);
     EXPECT_EQ(runs, 1);
+}
+
+// Threads that came and went with every render would each leave an arena of the allocator behind.
+TEST(WorkerPool, KeepsItsThreadsForTheNextRunButNoJob) {
+    constexpr int JOBS = 3;
+    WorkerPool pool(JOBS);
+    static thread_local int jobsOnThisThread = 0;
+    std::array<int, JOBS> seen{};
+    const auto data = std::make_shared<int>();
+    for (int run = 0; run < 2; ++run) {
+        for (int& jobs : seen) pool.AddJob([&jobs, data] { jobs = ++jobsOnThisThread; });
+        EXPECT_EQ(pool.Run(), Outcome::Finished);
+        pool.Clear();
+        EXPECT_EQ(data.use_count(), 1) << run;
+    }
+    EXPECT_EQ(seen, (std::array{2, 2, 2}));
 }
 
 TEST(WorkerPool, GivesUpWhenNoThreadCanBeHad) {
