@@ -1,5 +1,6 @@
 #include "tests/support/process_per_test.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
@@ -46,6 +47,34 @@ constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGINT, SIGHUP};
 // The process of the test that runs now, or 0. A signal that ends the run ends it too.
 std::atomic<pid_t> g_runningTest{0};
 static_assert(std::atomic<pid_t>::is_always_lock_free, "read by a signal handler");
+// The temporary folder of that test's process, or null. It goes with its process, however that ends.
+std::atomic<const char*> g_runningTestFolder{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "read by a signal handler");
+
+// Removes this entry of the folder open as `parent`, and all that it holds; false if something of it is left. Only
+// calls that a signal handler may make: an entry is first taken for a file, and read as a folder if it is one.
+bool RemoveWhole(int parent, const char* name) {
+    if (unlinkat(parent, name, 0) == 0 || errno == ENOENT) return true;
+    if (errno != EISDIR) return false;
+    const int folder = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return false;
+    // Each pass reads the folder from its start, as its entries change under the reading.
+    for (bool removed = true; removed;) {
+        removed = false;
+        lseek(folder, 0, SEEK_SET);
+        alignas(dirent64) char entries[4096];
+        for (ssize_t got = 0; (got = getdents64(folder, entries, sizeof entries)) > 0;) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+                at += entry->d_reclen;
+                const std::string_view entryName = entry->d_name;
+                if (entryName != "." && entryName != ".." && RemoveWhole(folder, entry->d_name)) removed = true;
+            }
+        }
+    }
+    close(folder);
+    return unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
 
 sigset_t EndingSignals() {
     sigset_t signals;
@@ -69,6 +98,7 @@ void EndWithTheRunningTest(int signal) {
             waitpid(test, nullptr, 0);
         }
     }
+    if (const char* folder = g_runningTestFolder.load()) RemoveWhole(AT_FDCWD, folder);
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
     sigaction(signal, &byDefault, nullptr);
@@ -231,17 +261,46 @@ private:
     int m_descriptor;
 };
 
+// With the ending signals held back, once no process uses it.
+void RemoveTheRunningTestFolder() {
+    const char* folder = g_runningTestFolder.exchange(nullptr);
+    if (!RemoveWhole(AT_FDCWD, folder)) {
+        std::fprintf(stderr, "The temporary folder %s could not be removed: %s\n", folder, std::strerror(errno));
+    }
+}
+
+// Pointers to these texts, ended by a null one, as a program is started with them.
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    pointers.reserve(texts.size() + 1);
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// This process's environment, with TMPDIR naming this folder.
+std::vector<std::string> EnvironmentWithTemporaryFolder(const std::string& folder) {
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable; ++variable) {
+        if (!std::string_view(*variable).starts_with("TMPDIR=")) variables.emplace_back(*variable);
+    }
+    variables.push_back("TMPDIR=" + folder);
+    return variables;
+}
+
 // Runs this program with these arguments besides its own, and collects what it prints. The test's process gets the
-// descriptor of its report, if one is given, and its output; nothing else of this process's is left open in it.
+// descriptor of its report, if one is given, and its output; nothing else of this process's is left open in it. It
+// keeps its temporary files in a folder of its own, which is removed whole once it has ended, as a test that dies can't
+// remove what it made.
 Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra, const ReportInMemory* report = nullptr) {
     std::vector<std::string> arguments(argv, argv + argc);
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<char*> pointers;
-    pointers.reserve(arguments.size() + 1);
-    for (std::string& argument : arguments) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
+    const std::vector<char*> pointers = Pointers(arguments);
 
     Outcome outcome;
+    std::error_code noTemporary;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(noTemporary);
+    std::string folder = (temporary / "orvenzo-test-process-XXXXXX").string();
     int pipe[2];
     if (pipe2(pipe, O_CLOEXEC) != 0) return outcome;
     posix_spawn_file_actions_t actions;
@@ -249,19 +308,29 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra, co
     posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
     // Onto itself, a descriptor stays open across the start of the program.
     if (report) posix_spawn_file_actions_adddup2(&actions, report->Descriptor(), report->Descriptor());
-    // The ending signals wait until the child is known, which starts with the signals as they were.
+    // The ending signals wait until the folder and the child are known, which starts with the signals as they were.
     const sigset_t ending = EndingSignals();
     sigset_t before;
     sigprocmask(SIG_BLOCK, &ending, &before);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    posix_spawnattr_setsigmask(&attributes, &before);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    int spawned = -1;
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, &attributes, pointers.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    if (!noTemporary && mkdtemp(folder.data())) {
+        g_runningTestFolder = folder.c_str();
+        std::vector<std::string> variables = EnvironmentWithTemporaryFolder(folder);
+        const std::vector<char*> environment = Pointers(variables);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setsigmask(&attributes, &before);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+        spawned = posix_spawn(&child, "/proc/self/exe", &actions, &attributes, pointers.data(), environment.data());
+        posix_spawnattr_destroy(&attributes);
+        if (spawned == 0) g_runningTest = child;
+        if (spawned != 0) RemoveTheRunningTestFolder();
+    } else {
+        const std::string why = noTemporary ? noTemporary.message() : std::strerror(errno);
+        outcome.printed = "No temporary folder " + folder + " could be made: " + why + "\n";
+    }
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned == 0) g_runningTest = child;
     sigprocmask(SIG_SETMASK, &before, nullptr);
     close(pipe[1]);
 
@@ -277,6 +346,7 @@ Outcome RunSelf(int argc, char** argv, const std::vector<std::string>& extra, co
     int status = 0;
     if (waitpid(child, &status, 0) == child) outcome.status = status;
     g_runningTest = 0;
+    RemoveTheRunningTestFolder();
     sigprocmask(SIG_SETMASK, &before, nullptr);
     return outcome;
 }
@@ -544,7 +614,7 @@ std::optional<int> RunEachTestInItsOwnProcess(int argc, char** argv) {
     const std::optional<std::vector<Suite>> chosen = Listed(argc, argv);
     if (!chosen) return failedToList();
     const std::vector<std::string> tests = Flattened(*chosen);
-    if (tests.empty() || (tests.size() == 1 && repetitions == 1)) return std::nullopt;
+    if (tests.empty()) return std::nullopt;
     try {
         const std::optional<WantedReport> wanted = Wanted(argc, argv);
         const ReportFormat format = wanted ? wanted->format : ReportFormat::Xml;

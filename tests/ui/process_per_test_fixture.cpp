@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/process_per_test.h"
+#include "tests/support/temp_folder.h"
 
 // A test program of known verdicts, run through the same runner as the window tests by the test of that runner.
 
@@ -23,7 +24,9 @@ TEST(Dummy, Fails) {
 TEST(Dummy, ExitsHalfway) {
     std::exit(0);
 }
+// Leaves its folder behind, for its run to remove.
 TEST(Dummy, Dies) {
+    const TempFolder left;
     std::raise(SIGKILL);
 }
 TEST(Dummy, Skips) {
@@ -60,12 +63,13 @@ TEST(Output, HeldOnlyAsTheStandardOutput) {
         EXPECT_FALSE(status.st_dev == output.st_dev && status.st_ino == output.st_ino) << "also held as " << descriptor;
     }
 }
-// Tells its process to the file that PID_FILE names, then waits to be ended from outside; with IGNORES_SIGTERM set, by
-// more than SIGTERM.
+// Makes a folder of its own, tells its process to the file that PID_FILE names, then waits to be ended from outside;
+// with IGNORES_SIGTERM set, by more than SIGTERM.
 TEST(Waits, UntilEnded) {
     const char* file = std::getenv("PID_FILE");
     if (!file) GTEST_SKIP() << "run only to be ended";
     if (std::getenv("IGNORES_SIGTERM")) std::signal(SIGTERM, SIG_IGN);
+    const TempFolder own;
     std::ofstream(file) << getpid() << '\n';
     std::this_thread::sleep_for(std::chrono::minutes(1));
     ADD_FAILURE() << "was not ended";

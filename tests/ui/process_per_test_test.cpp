@@ -295,8 +295,10 @@ bool Ended(pid_t process) {
     return !stat || state == "Z";
 }
 
-// A run that is ended from outside ends its running test, and dies of the same signal, as ctest would see it. A test
-// that outlasts the signal is killed, and one whose run is killed ends with it. The run leaves no folder behind.
+// A run, also of one test that a pattern chooses, that is ended from outside ends its running test, and dies of the
+// same signal, as ctest would see it. A test that outlasts the signal is killed, and one whose run is killed ends with
+// it. The run leaves no folder behind, nor one that its test made; a run that is killed leaves the folder that it gave
+// its test, with all that the test left.
 TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
     const struct {
         int signal;
@@ -310,7 +312,7 @@ TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
         ASSERT_GE(output, 0);
         std::vector<std::string> variables = {"PID_FILE=" + pidFile.string(), "TMPDIR=" + temporary.Path().string()};
         if (ignored) variables.emplace_back("IGNORES_SIGTERM=1");
-        const pid_t runner = StartFixture({"--gtest_filter=Other.Passes:Waits.UntilEnded"}, variables, output);
+        const pid_t runner = StartFixture({"--gtest_filter=Waits.*"}, variables, output);
         close(output);
         ASSERT_GT(runner, 0);
 
@@ -336,13 +338,14 @@ TEST(ProcessPerTest, EndsTheRunningTestWhenItIsEnded) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_TRUE(Ended(test)) << label << ": the test runs on";
         if (!Ended(test)) kill(test, SIGKILL);
-        EXPECT_TRUE(std::filesystem::is_empty(temporary.Path())) << label;
+        const auto left = std::distance(std::filesystem::directory_iterator(temporary.Path()), {});
+        EXPECT_EQ(left, signal == SIGKILL ? 1 : 0) << label;
     }
 }
 
 // The tests' processes hold the pipe of their output only as that, so that a process which one of them starts with
 // another output can't hold the run up. A run that dies of a closed output, as when it is piped into head, leaves no
-// folder behind.
+// folder behind, nor one that a test left.
 TEST(ProcessPerTest, LeavesTheTestsOnlyTheirOutput) {
     const TempFolder temporary;
     const std::string variable = "TMPDIR=" + temporary.Path().string();
@@ -353,7 +356,7 @@ TEST(ProcessPerTest, LeavesTheTestsOnlyTheirOutput) {
     int pipe[2];
     ASSERT_EQ(pipe2(pipe, O_CLOEXEC), 0);
     close(pipe[0]);
-    const pid_t runner = StartFixture({"--gtest_filter=Other.*"}, {variable}, pipe[1]);
+    const pid_t runner = StartFixture({"--gtest_filter=Dummy.Dies:Other.*"}, {variable}, pipe[1]);
     close(pipe[1]);
     ASSERT_GT(runner, 0);
     int status = 0;
