@@ -105,7 +105,7 @@ Bitmap ToBitmap(const QImage& decoded) {
     return bitmap;
 }
 
-LoadedPicture LoadWithQt(const RegularFile& file) {
+LoadedPicture LoadWithQt(const RegularFile& file, std::uint64_t memory) {
     QFile device;
     if (!device.open(file.Descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) return {};
 
@@ -116,7 +116,7 @@ LoadedPicture LoadWithQt(const RegularFile& file) {
     LoadedPicture picture{.bitmap = std::nullopt, .width = size.width(), .height = size.height()};
     if (!size.isValid() || size.isEmpty()) return {};
     const Footprint footprint = FootprintOf(*reader, size);
-    if (footprint.decoded > std::uint64_t{INT_MAX} * MEBIBYTE || footprint.peak > AvailableMemory()) {
+    if (footprint.decoded > std::uint64_t{INT_MAX} * MEBIBYTE || footprint.peak > memory) {
         picture.tooLarge = true;
         return picture;
     }
@@ -147,8 +147,9 @@ LoadedPicture LoadPicture(const std::filesystem::path& path) {
     const std::optional<RegularFile> file = path.empty() ? std::nullopt : RegularFile::Open(path);
     if (!file) return {};
     const std::lock_guard lock(g_decoding);
+    const std::uint64_t memory = AvailableMemory();
     // libjpeg is called directly, to bound its scans and its memory.
-    return StartsAsJpeg(*file) ? LoadJpeg(file->Descriptor(), AvailableMemory()) : LoadWithQt(*file);
+    return StartsAsJpeg(*file) ? LoadJpeg(file->Descriptor(), memory) : LoadWithQt(*file, memory);
 }
 
 void LetPicturesLimitTheirDecoders() {
