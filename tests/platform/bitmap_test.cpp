@@ -175,15 +175,6 @@ struct ChildLoad {
     std::uint64_t peak = 0;  // bytes resident beyond those at its start
 };
 
-std::uint64_t StatusBytes(std::string_view field) {
-    std::ifstream status("/proc/self/status");
-    std::uint64_t kibibytes = 0;
-    for (std::string name; status >> name;) {
-        if (name == field && status >> kibibytes) return kibibytes << 10;
-    }
-    return 0;
-}
-
 ChildLoad LoadInChild(const std::filesystem::path& path, std::optional<std::uint64_t> spare) {
     int pipe[2];
     if (::pipe(pipe) != 0) return {};
@@ -193,11 +184,12 @@ ChildLoad LoadInChild(const std::filesystem::path& path, std::optional<std::uint
         // What the parent freed would be used again without being counted, and its peak would hide this one's.
         malloc_trim(0);
         std::ofstream("/proc/self/clear_refs") << "5";
-        const std::uint64_t start = StatusBytes("VmRSS:");
+        const std::uint64_t start = OwnStatusBytes("VmRSS:").value_or(0);
         if (spare && !LimitDataTo(*spare)) std::_Exit(2);
         const LoadedPicture picture = LoadPicture(path);
-        const ChildLoad load{
-            .loaded = picture.bitmap.has_value(), .tooLarge = picture.tooLarge, .peak = StatusBytes("VmHWM:") - start};
+        const ChildLoad load{.loaded = picture.bitmap.has_value(),
+                             .tooLarge = picture.tooLarge,
+                             .peak = OwnStatusBytes("VmHWM:").value_or(0) - start};
         std::_Exit(write(pipe[1], &load, sizeof load) == sizeof load ? 0 : 3);
     }
     close(pipe[1]);

@@ -4,17 +4,24 @@
 
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <string_view>
 
-// Lets this process map only `spareBytes` more of writable memory than it has now. Meant for a child process.
-inline bool LimitDataTo(std::uint64_t spareBytes) {
+// A figure of this process's status in bytes, such as "VmData:" or "VmHWM:"; nothing if the system doesn't tell it.
+inline std::optional<std::uint64_t> OwnStatusBytes(std::string_view field) {
     std::ifstream status("/proc/self/status");
     std::uint64_t kibibytes = 0;
     for (std::string name; status >> name;) {
-        if (name == "VmData:" && status >> kibibytes) {
-            const rlimit limit{.rlim_cur = kibibytes * 1024 + spareBytes, .rlim_max = RLIM_INFINITY};
-            return setrlimit(RLIMIT_DATA, &limit) == 0;
-        }
+        if (name == field && status >> kibibytes) return kibibytes * 1024;
     }
-    return false;
+    return std::nullopt;
+}
+
+// Lets this process map only `spareBytes` more of writable memory than it has now. Meant for a child process.
+inline bool LimitDataTo(std::uint64_t spareBytes) {
+    const std::optional<std::uint64_t> data = OwnStatusBytes("VmData:");
+    if (!data) return false;
+    const rlimit limit{.rlim_cur = *data + spareBytes, .rlim_max = RLIM_INFINITY};
+    return setrlimit(RLIMIT_DATA, &limit) == 0;
 }
