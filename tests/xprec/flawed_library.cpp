@@ -45,6 +45,18 @@ double xprec::SquareAdd(const LDSlot* /*a*/, const LDSlot* /*b*/) {
 #define LOOP_ARGUMENTS \
     start, refRe, refIm, deltaRe, deltaIm, dcRe, dcIm, test1, test2, bailout, maxIter, glitchThreshold, glitch
 
+// The Mandelbrot loops of powers 2 to 10 by name, each given to LOOP with its power.
+#define EACH_POWER_LOOP(LOOP) \
+    LOOP(Perturbation4, 2)    \
+    LOOP(Perturbation_3rd, 3) \
+    LOOP(Perturbation_4th, 4) \
+    LOOP(Perturbation_5th, 5) \
+    LOOP(Perturbation_6th, 6) \
+    LOOP(Perturbation_7th, 7) \
+    LOOP(Perturbation_8th, 8) \
+    LOOP(Perturbation_9th, 9) \
+    LOOP(Perturbation_10th, 10)
+
 namespace {
 
 template <class Function>
@@ -80,15 +92,7 @@ int CountOneMore(int power, int end, int maxIter) {
     int xprec::name(LOOP_PARAMETERS) {                                                        \
         return CountOneMore(power, Original<PerturbationFn>(#name)(LOOP_ARGUMENTS), maxIter); \
     }
-ONE_MORE_LOOP(Perturbation4, 2)
-ONE_MORE_LOOP(Perturbation_3rd, 3)
-ONE_MORE_LOOP(Perturbation_4th, 4)
-ONE_MORE_LOOP(Perturbation_5th, 5)
-ONE_MORE_LOOP(Perturbation_6th, 6)
-ONE_MORE_LOOP(Perturbation_7th, 7)
-ONE_MORE_LOOP(Perturbation_8th, 8)
-ONE_MORE_LOOP(Perturbation_9th, 9)
-ONE_MORE_LOOP(Perturbation_10th, 10)
+EACH_POWER_LOOP(ONE_MORE_LOOP)
 
 int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
     const int end = Original<PerturbationVarFn>("Perturbation_Var")(LOOP_ARGUMENTS, power, binomial);
@@ -137,20 +141,12 @@ struct Nudged {
 #define NUDGED_ARGUMENTS                                                                                           \
     start, refRe, refIm, &pixel.deltaRe, &pixel.deltaIm, &pixel.dcRe, &pixel.dcIm, test1, test2, bailout, maxIter, \
         glitchThreshold, glitch
-#define NUDGED_LOOP(name)                                         \
+#define NUDGED_LOOP(name, power)                                  \
     int xprec::name(LOOP_PARAMETERS) {                            \
         const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);         \
         return Original<PerturbationFn>(#name)(NUDGED_ARGUMENTS); \
     }
-NUDGED_LOOP(Perturbation4)
-NUDGED_LOOP(Perturbation_3rd)
-NUDGED_LOOP(Perturbation_4th)
-NUDGED_LOOP(Perturbation_5th)
-NUDGED_LOOP(Perturbation_6th)
-NUDGED_LOOP(Perturbation_7th)
-NUDGED_LOOP(Perturbation_8th)
-NUDGED_LOOP(Perturbation_9th)
-NUDGED_LOOP(Perturbation_10th)
+EACH_POWER_LOOP(NUDGED_LOOP)
 
 int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
     const Nudged pixel(deltaRe, deltaIm, dcRe, dcIm);
@@ -220,15 +216,7 @@ void xprec::SetParts(double real, double imag) {
         const Misreading misread(0, power, start, bailout, glitchThreshold, maxIter); \
         return Original<PerturbationFn>(#name)(LOOP_ARGUMENTS);                       \
     }
-MISREADING_LOOP(Perturbation4, 2)
-MISREADING_LOOP(Perturbation_3rd, 3)
-MISREADING_LOOP(Perturbation_4th, 4)
-MISREADING_LOOP(Perturbation_5th, 5)
-MISREADING_LOOP(Perturbation_6th, 6)
-MISREADING_LOOP(Perturbation_7th, 7)
-MISREADING_LOOP(Perturbation_8th, 8)
-MISREADING_LOOP(Perturbation_9th, 9)
-MISREADING_LOOP(Perturbation_10th, 10)
+EACH_POWER_LOOP(MISREADING_LOOP)
 
 int xprec::Perturbation_Var(LOOP_PARAMETERS, int power, const double* binomial) {
     const Misreading misread(0, 11, start, bailout, glitchThreshold, maxIter);
